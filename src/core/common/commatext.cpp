@@ -1,0 +1,108 @@
+#include "common/commatext.h"
+
+namespace tabulon {
+
+namespace {
+inline bool isBlankOrControl(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
+
+// Reads one item starting at pos (after leading blanks were skipped) and
+// returns it; pos ends on the character after the item.
+QString readItem(QStringView line, qsizetype &pos)
+{
+    const qsizetype n = line.size();
+    if (pos < n && line[pos] == u'"') {
+        QString item;
+        ++pos;
+        while (pos < n) {
+            const QChar c = line[pos];
+            if (c == u'"') {
+                if (pos + 1 < n && line[pos + 1] == u'"') {
+                    item += u'"';
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                return item;
+            }
+            item += c;
+            ++pos;
+        }
+        return item; // unterminated quote: the rest of the line
+    }
+    const qsizetype start = pos;
+    while (pos < n && line[pos] != u',' && !isBlankOrControl(line[pos]))
+        ++pos;
+    return line.mid(start, pos - start).toString();
+}
+} // namespace
+
+QStringList SplitCommaText(QStringView line)
+{
+    QStringList items;
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    while (pos < n && isBlankOrControl(line[pos]))
+        ++pos;
+    if (pos >= n)
+        return items;
+    for (;;) {
+        items.append(readItem(line, pos));
+        while (pos < n && isBlankOrControl(line[pos]))
+            ++pos;
+        if (pos >= n)
+            break;
+        if (line[pos] == u',') {
+            ++pos;
+            while (pos < n && isBlankOrControl(line[pos]))
+                ++pos;
+            if (pos >= n) {
+                items.append(QString()); // a trailing comma adds an empty item
+                break;
+            }
+        }
+        // Text right after a closing quote, or after a blank, starts an item.
+    }
+    return items;
+}
+
+QString JoinCommaText(const QStringList &items)
+{
+    QString out;
+    bool first = true;
+    for (const QString &item : items) {
+        if (!first)
+            out += u',';
+        first = false;
+        bool needsQuotes = false;
+        for (QChar c : item) {
+            if (c.unicode() <= 32 || c == u',' || c == u'"') {
+                needsQuotes = true;
+                break;
+            }
+        }
+        if (needsQuotes) {
+            QString q = item;
+            q.replace(u'"', QStringLiteral("\"\""));
+            out += u'"' + q + u'"';
+        } else {
+            out += item;
+        }
+    }
+    return out;
+}
+
+QString FirstCommaItem(QStringView line)
+{
+    qsizetype pos = 0;
+    const qsizetype n = line.size();
+    while (pos < n && isBlankOrControl(line[pos]))
+        ++pos;
+    if (pos >= n)
+        return QString();
+    return readItem(line, pos);
+}
+
+} // namespace tabulon

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tabulon {
+
+// Splits a line with the comma-text rule: commas separate, double quotes
+// enclose ("" inside stands for one), and outside quotes characters from
+// code 1 to the blank also end an item. "13, name, Catan" gives three items,
+// "a b" two, "a,,b" three, "a," two.
+QStringList SplitCommaText(QStringView line);
+
+// Joins items with commas; an item holding a blank, a control character, a
+// comma or a double quote is enclosed in double quotes with inner quotes
+// doubled; an empty item is written as nothing.
+QString JoinCommaText(const QStringList &items);
+
+// The first item of a line by the comma-text rule (empty when none).
+QString FirstCommaItem(QStringView line);
+
+} // namespace tabulon

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tabulon {
+
+// The ampersand marker that survives XML parsing of a cleaned download.
+inline constexpr char16_t kAmpMarker[] = u"_T_E_M_P_T_A_G_";
+
+// Repeatedly replaces the first "&#…;" entity by its character (the code by
+// the integer text rule, modulo 65536) or deletes it when the code is not an
+// integer.
+QString DecodeNumericEntities(const QString &text);
+// Marker and "&amp;" to "&", numeric entities decoded, then double quotes
+// doubled when asked.
+QString DecodeForTable(const QString &text, bool doubleQuotes);
+// The common named entities and the Latin-1 letters, only when "&" occurs.
+QString DecodeNamedEntities(const QString &text);
+
+} // namespace tabulon

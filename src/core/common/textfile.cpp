@@ -1,0 +1,148 @@
+#include "common/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace tabulon {
+
+namespace {
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *d++ = (u >= 0x80 && u <= 0x9F) ? QChar(kCp1252High[u - 0x80]) : QChar(u);
+    }
+    return out;
+}
+
+char asciiFor(char32_t c)
+{
+    // Best fit for Latin letters with diacritics and common punctuation.
+    QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    for (QChar d : decomposed)
+        if (d.unicode() >= 32 && d.unicode() < 127)
+            return char(d.unicode());
+    switch (c) {
+    case U'ß': return 's';
+    case U'Æ': return 'A';
+    case U'æ': return 'a';
+    case U'Ø': return 'O';
+    case U'ø': return 'o';
+    case U'Đ': return 'D';
+    case U'đ': return 'd';
+    case U'Ł': return 'L';
+    case U'ł': return 'l';
+    case U'Œ': return 'O';
+    case U'œ': return 'o';
+    case U'‘':
+    case U'’':
+    case U'‚': return '\'';
+    case U'“':
+    case U'”':
+    case U'„':
+    case U'«':
+    case U'»': return '"';
+    case U'–':
+    case U'—': return '-';
+    case U'\u00A0': return ' ';
+    default: return '?';
+    }
+}
+} // namespace
+
+QString DecodeText(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
+    return decodeCp1252(view.toByteArray());
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QStringList LoadTextFile(const QString &fileName, bool *ok)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return SplitLines(DecodeText(f.readAll()));
+}
+
+QByteArray ToAscii(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const QList<uint> codes = text.toUcs4();
+    for (uint c : codes)
+        out += c < 128 ? char(c) : asciiFor(char32_t(c));
+    return out;
+}
+
+QByteArray EncodeLines(const QStringList &lines, bool unicode)
+{
+    QByteArray out;
+    if (unicode)
+        out += "\xEF\xBB\xBF";
+    for (const QString &line : lines) {
+        out += unicode ? line.toUtf8() : ToAscii(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode, QString *error)
+{
+    return WriteFileAtomic(fileName, EncodeLines(lines, unicode), error);
+}
+
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString *error)
+{
+    const QFileInfo info(fileName);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tabulon

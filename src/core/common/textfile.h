@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tabulon {
+
+// Decodes bytes as UTF-8 (a byte-order mark is skipped); when they are not
+// valid UTF-8 the whole text is decoded as Windows-1252 instead.
+QString DecodeText(const QByteArray &bytes);
+// Splits decoded text into lines at CR LF, CR or LF; a final line end does
+// not add an empty line.
+QStringList SplitLines(const QString &text);
+
+// Reads a text file into lines by the rule above; a missing or unreadable
+// file gives an empty list (ok, when given, tells whether it was read).
+QStringList LoadTextFile(const QString &fileName, bool *ok = nullptr);
+
+// Seven-bit ASCII with best-fit transliteration: accented Latin letters
+// become their base letters, other characters "?".
+QByteArray ToAscii(const QString &text);
+// The bytes of the lines as written: CR LF after every line; unicode gives
+// UTF-8 with a byte-order mark, otherwise seven-bit ASCII.
+QByteArray EncodeLines(const QStringList &lines, bool unicode);
+// Writes the lines atomically by the rule above; false when the file could
+// not be written (the old file, if any, is then unchanged).
+bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode,
+                  QString *error = nullptr);
+
+// Writes bytes to a file atomically: the old file stays until the new one is
+// complete. Creates missing parent folders.
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString *error = nullptr);
+
+} // namespace tabulon

@@ -1,0 +1,10 @@
+#include "session.h"
+
+namespace tabulon {
+
+Session::Session(const QString &folder)
+    : programFolder(folder), settings(Settings::defaults(folder))
+{
+}
+
+} // namespace tabulon

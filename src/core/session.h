@@ -1,0 +1,40 @@
+#pragma once
+
+#include "loader/rewriterules.h"
+#include "settings/settings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tabulon {
+
+// The program-wide state: what the main window holds, so that every
+// operation runs the same under the window, the console and a test.
+struct Session
+{
+    explicit Session(const QString &programFolder = QString());
+
+    QString programFolder; // ends with a separator
+    Settings settings;
+
+    QStringList idList;   // the ID list, one game a line
+    QStringList slResult; // the game list: header, then one line per game
+    SubstitutionList substitutions;
+    ModifyRules modifyRules;
+    QString gameFilter; // the filter expression in force
+    QStringList slPlayStats;
+    QStringList slPlayStatU;
+    QDateTime lastDownload; // start of the most recent download
+    QDateTime timeStart;    // run mark: set after each game's document is had
+    bool checkFirst = true;
+
+    // History lists of the pickers.
+    QStringList historyUsers;
+    QStringList historyGeeklists;
+    QStringList historyFamilies;
+    QStringList historyScripts;
+    QStringList historyTemplates;
+};
+
+} // namespace tabulon

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace tabulon {
+
+// A three-state box: unchecked, checked, or grayed ("any").
+enum class TriState { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+// Every option of sections "main" and "setup" of tabulon.ini, with its
+// default. Front ends bind their controls to these fields; operations read
+// their options from here and nowhere else.
+struct Settings
+{
+    // Defaults whose value depends on the program folder (paths) are filled
+    // by this factory; programFolder ends with a separator.
+    static Settings defaults(const QString &programFolder);
+
+    // --- section "main" --------------------------------------------------
+    std::optional<int> main_left; // none: centred on the screen
+    std::optional<int> main_top;
+    QString user;
+    QString large_coll;
+    QString geeklist;
+    bool geeklist_extra = false;
+    QString family;
+    int genre = 0; // 0 Boardgames, 1 RPGs, 2 RPG Items, 3 Videogames, 4 Accessories
+    QString cartomatscript;
+    QString printtemplate;
+    QString start;
+    QString end;
+    QString xmlpath;
+    QString userpath;
+    QString imagespath;
+    QString geeklistspath;
+    QString csvpath;
+    QString result;
+    QString result2;
+    QString change;
+    QString modify;
+    QString cartomatpath;
+    int images = 2;     // 0 None, 1 Name, 2 Path + name
+    int resolution = 0; // 0 Low, 1 Standard
+    int games = 0;      // 0 All, 1 Only games, 2 Only expansion
+    bool newgames = false;
+    bool descri = true;
+    bool overxml = false;
+    bool overimg = false;
+    bool overqr = false;
+    bool download_tag = false;
+    bool persnam = false;
+    bool persimg = false;
+    bool recobest = true;
+    bool brndetail = false;
+    bool firstdesi = true;
+    bool firstpubl = true;
+    bool firstarti = true;
+    TriState tag_own = TriState::Checked;
+    TriState tag_prev = TriState::Grayed;
+    TriState tag_trade = TriState::Grayed;
+    TriState tag_want = TriState::Grayed;
+    TriState tag_toplay = TriState::Grayed;
+    TriState tag_tobuy = TriState::Grayed;
+    TriState tag_wish = TriState::Grayed;
+    TriState tag_pre = TriState::Grayed;
+    bool limitdesc = true;
+    bool checkver = true;
+    bool price = true;
+    bool qrcode = false;
+    bool removedup = false;
+    bool countdup = false;
+    bool countduprem = false;
+    bool filtered = false;
+    QString tagplay_no = QStringLiteral("N");
+    QString tagplay_yes = QStringLiteral("P");
+    QString tagplay_reco = QStringLiteral("R");
+    QString tagplay_best = QStringLiteral("B");
+    int chardesc = 512;
+    int cartomat = 0;
+    int action = 0; // 0 Rep, 1 Add, 2 Sub, 3 And, 4 Mis, 5 Mer
+    // Read-only display switches: read, never written.
+    bool full = false;
+    bool dezu = false;
+    bool hiddenfeature = false;
+    // Special characters (quoted strings in the file, so blanks survive).
+    QString sepa_designer = QStringLiteral(", ");
+    QString sepa_publisher = QStringLiteral(", ");
+    QString sepa_artist = QStringLiteral(", ");
+    QString sepa_mechanic = QStringLiteral("\\13\\");
+    QString sepa_category = QStringLiteral("\\13\\");
+    QString sepa_domain = QStringLiteral("\\13\\");
+    QString sepa_family = QStringLiteral("\\13\\");
+    QString sepa_expansion = QStringLiteral("\\13\\");
+    QString sepa_other_names = QStringLiteral("\\13\\");
+    QString prefix_tags = QStringLiteral("<");
+    QString sepa_tags = QStringLiteral(", ");
+    QString postfix_tags = QStringLiteral(">");
+    QString qu_separator = QStringLiteral("\\34\\");
+    QString nl_separator = QStringLiteral("\\13\\");
+    bool field_char_replace = true;
+    QString bgggame = QStringLiteral("https://boardgamegeek.com/boardgame/");
+    bool use_brief = true;
+    bool down_votes = false;
+    bool down_votes_ext = false;
+    bool down_plays = false;
+    bool down_playu = false;
+    bool down_play_user = false;
+    bool down_lang = false;
+    bool exp_status = false;
+    bool exp_users = false;
+    bool skip_others = false;
+    bool image_names = false;
+    bool date_range = true;
+    QDate date_start = QDate(QDate::currentDate().year(), 1, 1);
+    QDate date_end = QDate(QDate::currentDate().year(), 12, 31);
+    bool auto_load = false;
+    bool always_retry = true;
+    bool single_call = false;
+    bool only_files = false;
+    bool valid_xml = true;
+    QString script_file;
+    int games_pool_top = 5;
+    int games_pool_bot = 5;
+    int users_pool = 10;
+    int tobuy_pool = 20;
+    bool buddies_pool = false;
+    QString buddies_user;
+    QDate from_date = QDate(2000, 1, 1);
+    int wait = 2000;
+    int reload = 0;
+    bool airplane_mode = false;
+    bool engine_alt = false;
+    // Defaults to off when the card program was found, on otherwise; the
+    // settings reader applies that rule when the key is absent.
+    bool save_unicode = true;
+    int plays_cap = 100000;
+    QString last_profile;
+    bool save_alt_result = true;
+    bool save_alt_cat = true;
+    bool save_alt_mec = true;
+    bool save_alt_dom = true;
+    bool save_alt_fam = true;
+    // Kept in "main" by the style selection and the users dialog.
+    QString style = QStringLiteral("Windows");
+    QString guild;
+
+    // --- section "setup" -------------------------------------------------
+    bool show_path = false;
+    std::array<QString, 5> curr = {QStringLiteral("USD"), QStringLiteral("EUR"),
+                                   QStringLiteral("GBP"), QString(), QString()};
+    std::array<double, 5> conv = {1, 0, 0, 0, 0};
+    int prices = 0;
+    int days = 365;
+
+    // The eight collection-status boxes as one string of "0", "1", "2".
+    QString optionString() const;
+    // Sets the boxes from an option string; other characters leave a box as is.
+    void setOptionString(const QString &s);
+};
+
+} // namespace tabulon

@@ -1,0 +1,13 @@
+#include "mainwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tabulon"));
+    QApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
+    tabulon::gui::TfrmMain window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "runcontrol.h"
+
+#include <QList>
+#include <QMap>
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+namespace tabulon::test {
+
+// A RunControl for tests: records every message and question, answers
+// questions from queues (default answers when a queue is empty), and can
+// press Stop after a given number of processEvents calls.
+class FakeRunControl : public RunControl
+{
+public:
+    bool inProgress() const override { return m_inProgress; }
+    void setInProgress(bool on) override { m_inProgress = on; }
+    void processEvents() override;
+    void waitMs(int ms) override;
+    void setBusy(bool busy) override { busyChanges.append(busy); }
+    void setStatus(StatusField which, const QString &text) override { status[which] = text; }
+    void setProgress(int value, int maximum) override
+    {
+        progressValue = value;
+        progressMaximum = maximum;
+    }
+    void message(const QString &text) override { messages.append(text); }
+    bool askYesNo(const QString &text) override;
+    bool askRetryIgnore(const QString &text) override;
+    QString askText(const QString &title, const QString &prompt, const QString &defaultText,
+                    bool *ok = nullptr) override;
+
+    QStringList messages;
+    QStringList questions; // every question asked, in order
+    QQueue<bool> yesNoAnswers;
+    QQueue<bool> retryAnswers;
+    QQueue<QString> textAnswers; // an empty queue cancels
+    bool defaultYesNo = false;
+    bool defaultRetry = false;
+    QList<bool> busyChanges;
+    QMap<StatusField, QString> status;
+    int progressValue = 0;
+    int progressMaximum = 0;
+    int processEventsCalls = 0;
+    qint64 waitedMs = 0;
+    // When > 0, Stop is pressed on that call of processEvents.
+    int stopAtProcessEvents = 0;
+    // Called on every processEvents, after the stop check.
+    std::function<void(int call)> onProcessEvents;
+
+private:
+    bool m_inProgress = false;
+};
+
+} // namespace tabulon::test

@@ -1,0 +1,43 @@
+#include "tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tabulon::test {
+
+TempFolder::TempFolder() = default;
+
+QString TempFolder::path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString TempFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return target;
+}
+
+QByteArray TempFolder::read(const QString &name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fixturePath(const QString &relativePath)
+{
+    return QStringLiteral(TABULON_TEST_DATA "/") + relativePath;
+}
+
+QByteArray fixture(const QString &relativePath)
+{
+    QFile f(fixturePath(relativePath));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace tabulon::test
