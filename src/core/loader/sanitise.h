@@ -1,0 +1,38 @@
+#pragma once
+
+#include "loader/rewriterules.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tabulon {
+
+struct Settings;
+
+// What the field sanitiser needs: the substitution list and the special
+// characters in force.
+struct SanitiseOptions
+{
+    SubstitutionList substitutions;
+    QString quoteReplacement = QStringLiteral("\\34\\");
+    QString newLineReplacement = QStringLiteral("\\13\\");
+    bool bracketReplacement = true;
+    bool unicode = true; // "Save as unicode": keeps characters above 255
+
+    static SanitiseOptions from(const Settings &settings, const SubstitutionList &substitutions);
+};
+
+// Cleans a text taken from the site before it enters a file: ampersand
+// marker, substitutions, "&amp;", line breaks, control characters, double
+// quotes, brackets and the en dash, in that order.
+QString SanitiseField(const QString &text, const SanitiseOptions &options);
+// Removes markup ("<…>"; a stray ">" too; an unclosed "<" drops the rest)
+// and decodes numeric entities.
+QString StripTagsAndDecode(const QString &text);
+// SanitiseField followed by StripTagsAndDecode.
+QString CleanText(const QString &text, const SanitiseOptions &options);
+// Replaces every occurrence of the separator (ignoring case) by a blank, so
+// a name never holds its own list's separator.
+QString BlankOutSeparator(const QString &name, const QString &separator);
+
+} // namespace tabulon
