@@ -12,7 +12,7 @@ packages=(
   qtkeychain-qt6-dev
   curl ca-certificates
   python3
-  libxml2-utils
+  libxml2-utils time
   xvfb xauth
 )
 

@@ -17,6 +17,7 @@ struct Session
 
     QString programFolder; // ends with a separator
     Settings settings;
+    SiteConfig site;
 
     QStringList idList;   // the ID list, one game a line
     QStringList slResult; // the game list: header, then one line per game

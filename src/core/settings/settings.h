@@ -11,6 +11,16 @@ namespace tabulon {
 // A three-state box: unchecked, checked, or grayed ("any").
 enum class TriState { Unchecked = 0, Checked = 1, Grayed = 2 };
 
+// Section "site": where the program finds the site. Not one of the
+// window's options; read from the settings file with the others.
+struct SiteConfig
+{
+    QString base = QStringLiteral("https://boardgamegeek.com");
+    QString crowdfunding_base = QStringLiteral("https://www.kickstarter.com");
+    QString version_url; // empty: the version check is skipped
+    QString program_page;
+};
+
 // Every option of sections "main" and "setup" of tabulon.ini, with its
 // default. Front ends bind their controls to these fields; operations read
 // their options from here and nowhere else.
