@@ -1,0 +1,160 @@
+#include "loader/sanitise.h"
+#include "settings/settings.h"
+#include "testregistry.h"
+
+#include <QTest>
+
+using namespace tabulon;
+using namespace Qt::StringLiterals;
+
+class TestSanitise : public QObject
+{
+    Q_OBJECT
+private slots:
+    void optionsFromSettings()
+    {
+        Settings s = Settings::defaults(u"/tmp/"_s);
+        s.qu_separator = u"''"_s;
+        s.nl_separator = u" / "_s;
+        s.field_char_replace = false;
+        s.save_unicode = false;
+        const SubstitutionList subs{{u"a"_s, u"b"_s}};
+        const SanitiseOptions o = SanitiseOptions::from(s, subs);
+        QCOMPARE(o.quoteReplacement, u"''"_s);
+        QCOMPARE(o.newLineReplacement, u" / "_s);
+        QVERIFY(!o.bracketReplacement);
+        QVERIFY(!o.unicode);
+        QCOMPARE(o.substitutions.size(), 1);
+        QCOMPARE(o.substitutions[0].replace, u"b"_s);
+        // Settings defaults give the program's standard special characters.
+        const SanitiseOptions d = SanitiseOptions::from(Settings::defaults(u"/tmp/"_s), {});
+        QCOMPARE(d.quoteReplacement, u"\\34\\"_s);
+        QCOMPARE(d.newLineReplacement, u"\\13\\"_s);
+        QVERIFY(d.bracketReplacement);
+    }
+
+    void sanitise_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("brackets");
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("two paragraphs") << u"First part.\r\n\r\nSecond part."_s << true << true
+                                        << u"First part.\\13\\\\13\\Second part."_s;
+        QTest::addRow("lone CR and LF")
+            << u"a\rb\nc\n"_s << true << true << u"a\\13\\b\\13\\c\\13\\"_s;
+        QTest::addRow("LF CR is two breaks") << u"a\n\rb"_s << true << true << u"a\\13\\\\13\\b"_s;
+        QTest::addRow("quotation mark")
+            << u"He said \"go\""_s << true << true << u"He said \\34\\go\\34\\"_s;
+        QTest::addRow("brackets on")
+            << u"Catan [Promo]"_s << true << true << u"Catan \\91\\Promo\\93\\"_s;
+        QTest::addRow("brackets off") << u"Catan [Promo]"_s << false << true << u"Catan [Promo]"_s;
+        QTest::addRow("unicode keeps all")
+            << u"Café Łódź 東京"_s << true << true << u"Café Łódź 東京"_s;
+        QTest::addRow("ASCII drops above 255")
+            << u"Café Łódź 東京"_s << true << false << u"Café ód "_s;
+        QTest::addRow("control characters") << u"a\tb\x01"
+                                               "c\x1F"_s
+                                            << true << true << u"abc"_s;
+        QTest::addRow("substitution")
+            << u"Catan: Kickstarter Edition"_s << true << true << u"Catan: (KS)"_s;
+        QTest::addRow("substitution is case-sensitive")
+            << u"kickstarter edition"_s << true << true << u"kickstarter edition"_s;
+        QTest::addRow("ampersand marker")
+            << u"Dungeons _T_E_M_P_T_A_G_ Dragons"_s << true << true << u"Dungeons & Dragons"_s;
+        QTest::addRow("marker then amp;") << u"_T_E_M_P_T_A_G_amp;"_s << true << true << u"&"_s;
+        QTest::addRow("amp entity") << u"Tom &amp; Jerry"_s << true << true << u"Tom & Jerry"_s;
+        QTest::addRow("en dash") << u"2–4 players"_s << true << true << u"2-4 players"_s;
+        QTest::addRow("en dash in ASCII mode")
+            << u"2–4 players"_s << true << false << u"2-4 players"_s;
+        QTest::addRow("nothing to do")
+            << u"Plain text 123"_s << true << false << u"Plain text 123"_s;
+        QTest::addRow("empty") << QString() << true << true << QString();
+    }
+    void sanitise()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, brackets);
+        QFETCH(bool, unicode);
+        QFETCH(QString, expected);
+        SanitiseOptions o;
+        o.substitutions = {{u"Kickstarter Edition"_s, u"(KS)"_s}};
+        o.bracketReplacement = brackets;
+        o.unicode = unicode;
+        QCOMPARE(SanitiseField(text, o), expected);
+    }
+
+    // Each step works on what the earlier ones produced: a replacement text
+    // is itself subject to every later step, never to an earlier one.
+    void stepOrder()
+    {
+        SanitiseOptions o;
+        // A substitution producing "&amp;", a quote and a line break.
+        o.substitutions = {{u"X"_s, u"&amp;\"\n"_s}};
+        QCOMPARE(SanitiseField(u"X"_s, o), u"&\\34\\\\13\\"_s);
+        // Substitutions run in file order, each on the previous one's output,
+        // and the marker is already "&" when they see the text.
+        o.substitutions = {{u"&"_s, u"and"_s}, {u"and"_s, u"+"_s}};
+        QCOMPARE(SanitiseField(u"_T_E_M_P_T_A_G_"_s, o), u"+"_s);
+
+        SanitiseOptions p;
+        p.newLineReplacement = u"[\"]"_s;
+        p.quoteReplacement = u"[q–]"_s;
+        // The break's replacement meets the quote, bracket and dash steps;
+        // the quote's replacement only the bracket and dash steps.
+        QCOMPARE(SanitiseField(u"a\nb"_s, p), u"a\\91\\\\91\\q-\\93\\\\93\\b"_s);
+        p.bracketReplacement = false;
+        QCOMPARE(SanitiseField(u"\""_s, p), u"[q-]"_s);
+    }
+
+    void strip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("markup") << u"Line one<br/>Line <b>two</b>"_s << u"Line oneLine two"_s;
+        QTest::addRow("stray >") << u"a > b"_s << u"a  b"_s;
+        QTest::addRow("unclosed <") << u"keep<lost to the end"_s << u"keep"_s;
+        QTest::addRow("hex entity") << u"It&#x27;s"_s << u"It's"_s;
+        QTest::addRow("decimal entities") << u"&#65;&#066;C"_s << u"ABC"_s;
+        QTest::addRow("not a number") << u"a&#abc;b"_s << u"ab"_s;
+        QTest::addRow("entity inside markup") << u"<i>&#039;x&#039;</i>"_s << u"'x'"_s;
+        QTest::addRow("plain") << u"Nothing here"_s << u"Nothing here"_s;
+    }
+    void strip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(StripTagsAndDecode(text), expected);
+    }
+
+    void cleanText()
+    {
+        SanitiseOptions o;
+        // Sanitised first, so a decoded entity is not sanitised again.
+        QCOMPARE(CleanText(u"<p>Tom &amp; \"Jerry\"</p>\n&#91;x&#93;"_s, o),
+                 u"Tom & \\34\\Jerry\\34\\\\13\\[x]"_s);
+    }
+
+    void blankOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("comma blank") << u"Foo, Bar"_s << u", "_s << u"Foo Bar"_s;
+        QTest::addRow("ignores case")
+            << u"Rock and Roll AND Co"_s << u" AND "_s << u"Rock Roll Co"_s;
+        QTest::addRow("escape separator") << u"A\\13\\B"_s << u"\\13\\"_s << u"A B"_s;
+        QTest::addRow("empty separator") << u"Foo, Bar"_s << QString() << u"Foo, Bar"_s;
+        QTest::addRow("absent") << u"Foo Bar"_s << u", "_s << u"Foo Bar"_s;
+    }
+    void blankOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        QCOMPARE(BlankOutSeparator(name, separator), expected);
+    }
+};
+
+TABULON_TEST(TestSanitise)
+#include "tst_sanitise.moc"
