@@ -51,7 +51,7 @@ public:
 private:
     struct UniqueTable
     {
-        QStringList lines; // header first
+        QStringList lines;  // header first
         QSet<QString> seen; // case-folded rows
         void add(const QString &row);
     };
@@ -59,8 +59,13 @@ private:
     std::array<UniqueTable, kNamedCount> m_gameLinks;
     UniqueTable m_expansion;
     std::array<QStringList, kRelatedCount> m_related;
-    QHash<QString, int> m_tagCounts; // by tag text
-    QStringList m_tagOrder;          // first-seen spelling of each tag
+    struct TagCount
+    {
+        QString text; // first-seen spelling
+        int count = 0;
+    };
+    QList<TagCount> m_tags;         // first-seen order
+    QHash<QString, int> m_tagIndex; // case-folded tag -> position in m_tags
     QStringList m_votes;
 };
 

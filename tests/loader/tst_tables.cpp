@@ -1,0 +1,326 @@
+#include "common/textfile.h"
+#include "loader/tables.h"
+#include "settings/settings.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace tabulon;
+using namespace Qt::StringLiterals;
+using tabulon::test::TempFolder;
+
+namespace {
+
+QStringList linesOf(const RunTables &tables, const QString &fileName)
+{
+    const auto all = tables.files();
+    for (const auto &[name, lines] : all)
+        if (name == fileName)
+            return lines;
+    return {QStringLiteral("<missing ") + fileName + u'>'};
+}
+
+// Settings with every alternate column off, so a test turns on what it needs.
+Settings altOff()
+{
+    Settings s;
+    s.save_alt_cat = false;
+    s.save_alt_mec = false;
+    s.save_alt_dom = false;
+    s.save_alt_fam = false;
+    return s;
+}
+
+} // namespace
+
+class TestTables : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sharedDesignerOnceGameLinksPerGame()
+    {
+        RunTables t;
+        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"822"_s);
+        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"926"_s);
+        // The same game naming the same person twice links once.
+        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"926"_s);
+        t.RecordItem(RunTables::Named::Publisher, u"37"_s, u"Hans im Glück"_s, u"822"_s);
+
+        QCOMPARE(linesOf(t, u"tbDesigner.txt"_s),
+                 (QStringList{u"ID,Designer"_s, u"398,\"Klaus-Jürgen Wrede\""_s}));
+        QCOMPARE(linesOf(t, u"tbGameDesi.txt"_s),
+                 (QStringList{u"IDGame,IDDesi"_s, u"822,398"_s, u"926,398"_s}));
+        QCOMPARE(linesOf(t, u"tbPublisher.txt"_s),
+                 (QStringList{u"ID,Publisher"_s, u"37,\"Hans im Glück\""_s}));
+        QCOMPARE(linesOf(t, u"tbGamePubl.txt"_s), (QStringList{u"IDGame,IDPubl"_s, u"822,37"_s}));
+        QCOMPARE(linesOf(t, u"tbArtist.txt"_s), QStringList{u"ID,Artist"_s});
+        QCOMPARE(t.namedRows(RunTables::Named::Designer),
+                 QStringList{u"398,\"Klaus-Jürgen Wrede\""_s});
+    }
+
+    void uniqueIgnoresCaseKeepsFirstSpelling()
+    {
+        RunTables t;
+        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"Fantasy"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Category, u"1002"_s, u"Card Game"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"FANTASY"_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"fantasy"_s, u"13"_s);
+        // The quoted form turns an inner double quote into an apostrophe.
+        t.RecordItem(RunTables::Named::Category, u"7"_s, u"Say \"Cheese\""_s, u"14"_s);
+        // Unicode case folding, not just ASCII.
+        t.RecordItem(RunTables::Named::Family, u"5"_s, u"Ärger"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Family, u"5"_s, u"ÄRGER"_s, u"13"_s);
+
+        QCOMPARE(
+            t.namedRows(RunTables::Named::Category),
+            (QStringList{u"1010,\"Fantasy\""_s, u"1002,\"Card Game\""_s, u"7,\"Say 'Cheese'\""_s}));
+        QCOMPARE(
+            linesOf(t, u"tbGameCate.txt"_s),
+            (QStringList{u"IDGame,IDCate"_s, u"13,1010"_s, u"13,1002"_s, u"14,1010"_s, u"14,7"_s}));
+        QCOMPARE(t.namedRows(RunTables::Named::Family), QStringList{u"5,\"Ärger\""_s});
+        QCOMPARE(linesOf(t, u"tbGameFami.txt"_s), (QStringList{u"IDGame,IDFami"_s, u"13,5"_s}));
+    }
+
+    void expansionPairOnce_data()
+    {
+        QTest::addColumn<bool>("baseFirst");
+        QTest::addRow("base loaded first") << true;
+        QTest::addRow("expansion loaded first") << false;
+    }
+    void expansionPairOnce()
+    {
+        QFETCH(bool, baseFirst);
+        RunTables t;
+        // Both documents name the same pair: the base lists its expansion,
+        // the expansion lists its base (inbound).
+        if (baseFirst) {
+            t.RecordExpansion(u"13"_s, u"926"_s);
+            t.RecordExpansion(u"13"_s, u"325"_s);
+            t.RecordExpansion(u"13"_s, u"926"_s);
+        } else {
+            t.RecordExpansion(u"13"_s, u"926"_s);
+            t.RecordExpansion(u"13"_s, u"926"_s);
+            t.RecordExpansion(u"13"_s, u"325"_s);
+        }
+        QCOMPARE(linesOf(t, u"tbExpansion.txt"_s),
+                 (QStringList{u"IDBase,IDExpa"_s, u"13,926"_s, u"13,325"_s}));
+    }
+
+    void relatedRowsDecodedAndQuotesDoubled()
+    {
+        RunTables t;
+        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"42"_s, u"The \"Big\" One"_s);
+        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"43"_s, u"Tom &amp; Jerry"_s);
+        // Related rows are not unique: every link met is a row.
+        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"42"_s, u"The \"Big\" One"_s);
+        t.RecordRelated(RunTables::Related::Accessories, u"13"_s, u"9"_s, u"Sleeves"_s);
+
+        QCOMPARE(linesOf(t, u"tbReimp.txt"_s),
+                 (QStringList{u"IDGame,IDReimp,NameReimp"_s, u"13,42,\"The \"\"Big\"\" One\""_s,
+                              u"13,43,\"Tom & Jerry\""_s, u"13,42,\"The \"\"Big\"\" One\""_s}));
+        QCOMPARE(linesOf(t, u"tbAccessories.txt"_s),
+                 (QStringList{u"IDGame,IDAccessory,NameAccessory"_s, u"13,9,\"Sleeves\""_s}));
+        QCOMPARE(linesOf(t, u"tbReimpBy.txt"_s), QStringList{u"IDGame,IDReimpBy,NameReimpBy"_s});
+    }
+
+    void tagsByCountThenTextDescending()
+    {
+        RunTables t;
+        // Repeats within one game, in any case, count once for that game.
+        t.AddTags({u"Coop"_s, u"dice"_s, u"Dice"_s, u"apple"_s, u""_s});
+        t.AddTags({u"DICE"_s, u"Banana"_s, u"coop"_s});
+        t.AddTags({u"Zeta"_s, u"dice"_s});
+        t.AddTags({});
+
+        // Equal counts go by descending text ignoring case: a case-sensitive
+        // order would put "apple" before "Zeta".
+        QCOMPARE(linesOf(t, u"tbTags.txt"_s),
+                 (QStringList{u"Tag,Count"_s, u"\"dice\",3"_s, u"\"Coop\",2"_s, u"\"Zeta\",1"_s,
+                              u"\"Banana\",1"_s, u"\"apple\",1"_s}));
+    }
+
+    void votesListStartsWithHeader()
+    {
+        RunTables t;
+        t.votes().append(u"\"alice\";8;\"fun\";000013"_s);
+        QCOMPARE(linesOf(t, u"tbVotes.txt"_s),
+                 (QStringList{u"\"user\";\"vote\";\"comment\";\"game_id\""_s,
+                              u"\"alice\";8;\"fun\";000013"_s}));
+    }
+
+    void writeTablesAllFilesWithHeaders()
+    {
+        const QList<QPair<QString, QString>> expected = {
+            {u"tbTags.txt"_s, u"Tag,Count"_s},
+            {u"tbDesigner.txt"_s, u"ID,Designer"_s},
+            {u"tbPublisher.txt"_s, u"ID,Publisher"_s},
+            {u"tbArtist.txt"_s, u"ID,Artist"_s},
+            {u"tbMechanic.txt"_s, u"ID,Mechanic"_s},
+            {u"tbCategory.txt"_s, u"ID,Category"_s},
+            {u"tbDomain.txt"_s, u"ID,Domain"_s},
+            {u"tbFamily.txt"_s, u"ID,Family"_s},
+            {u"tbGameDesi.txt"_s, u"IDGame,IDDesi"_s},
+            {u"tbGamePubl.txt"_s, u"IDGame,IDPubl"_s},
+            {u"tbGameArti.txt"_s, u"IDGame,IDArti"_s},
+            {u"tbGameMech.txt"_s, u"IDGame,IDMech"_s},
+            {u"tbGameCate.txt"_s, u"IDGame,IDCate"_s},
+            {u"tbGameDoma.txt"_s, u"IDGame,IDDoma"_s},
+            {u"tbGameFami.txt"_s, u"IDGame,IDFami"_s},
+            {u"tbExpansion.txt"_s, u"IDBase,IDExpa"_s},
+            {u"tbReimp.txt"_s, u"IDGame,IDReimp,NameReimp"_s},
+            {u"tbReimpBy.txt"_s, u"IDGame,IDReimpBy,NameReimpBy"_s},
+            {u"tbContains.txt"_s, u"IDGame,IDContains,NameContains"_s},
+            {u"tbIsContained.txt"_s, u"IDGame,IDIsContained,NameIsContained"_s},
+            {u"tbIntegration.txt"_s, u"IDGame,IDIntegration,NameIntegration"_s},
+            {u"tbAccessories.txt"_s, u"IDGame,IDAccessory,NameAccessory"_s},
+            {u"tbVotes.txt"_s, u"\"user\";\"vote\";\"comment\";\"game_id\""_s},
+        };
+
+        RunTables t;
+        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"822"_s);
+        const auto files = t.files();
+        QCOMPARE(files.size(), expected.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QCOMPARE(files[i].first, expected[i].first);
+            QCOMPARE(files[i].second.value(0), expected[i].second);
+        }
+
+        TempFolder unicodeDir;
+        QString error;
+        QVERIFY2(t.WriteTables(unicodeDir.path(), true, &error), qPrintable(error));
+        for (const auto &[name, header] : expected) {
+            const QByteArray bytes = unicodeDir.read(name);
+            QVERIFY2(bytes.startsWith(QByteArray("\xEF\xBB\xBF" + header.toUtf8() + "\r\n")),
+                     qPrintable(name));
+        }
+        QCOMPARE(unicodeDir.read(u"tbDesigner.txt"_s),
+                 QByteArray("\xEF\xBB\xBFID,Designer\r\n398,\"Klaus-J\xC3\xBCrgen Wrede\"\r\n"));
+        QCOMPARE(unicodeDir.read(u"tbGameDesi.txt"_s),
+                 QByteArray("\xEF\xBB\xBFIDGame,IDDesi\r\n822,398\r\n"));
+
+        // Without unicode: no byte-order mark, seven-bit text. The folder is
+        // given without a trailing separator here.
+        TempFolder asciiDir;
+        QString folder = asciiDir.path();
+        folder.chop(1);
+        QVERIFY2(t.WriteTables(folder, false, &error), qPrintable(error));
+        QCOMPARE(asciiDir.read(u"tbDesigner.txt"_s),
+                 QByteArray("ID,Designer\r\n398,\"Klaus-Jurgen Wrede\"\r\n"));
+        QCOMPARE(asciiDir.read(u"tbTags.txt"_s), QByteArray("Tag,Count\r\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), expected.size());
+    }
+
+    void writeTablesReportsFailure()
+    {
+        TempFolder tmp;
+        // A file standing where the folder should be cannot hold the tables.
+        const QString blocker = tmp.write(u"blocker"_s, "x");
+        RunTables t;
+        QString error;
+        QVERIFY(!t.WriteTables(blocker, true, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(tmp.read(u"blocker"_s), QByteArray("x"));
+    }
+
+    void altResultColumns()
+    {
+        RunTables t;
+        t.RecordItem(RunTables::Named::Category, u"1002"_s, u"Card Game"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"Fantasy"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Mechanic, u"2001"_s, u"Fish \"n\" Chips"_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Mechanic, u"2002"_s, u"Bluffing "_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Domain, u"4664"_s, u"Wargames"_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Family, u"5"_s, u"Ignored"_s, u"14"_s);
+
+        Settings s = altOff();
+        s.save_alt_cat = true;
+        s.save_alt_mec = true;
+        s.save_alt_dom = true;
+        s.save_unicode = true;
+
+        const QStringList result = {
+            u"id,name,category,mechanic,domain,family"_s,
+            u"13,\"Catan\",\"Card Game\\13\\Fantasy\",\"\",\"\",\"Ignored\""_s,
+            u"14,\"Elves\",\"Fantasy\",\"Fish 'n' Chips\\13\\Bluffing\",\"Wargames\",\"\""_s,
+            u""_s,
+            u"15,\"Short\""_s,
+        };
+        TempFolder tmp;
+        QString error;
+        QVERIFY2(WriteAltResult(result, tmp.file(u"result.csv"_s), t, s, &error),
+                 qPrintable(error));
+
+        const QByteArray bytes = tmp.read(u"result_alt.txt"_s);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(LoadTextFile(tmp.file(u"result_alt.txt"_s)),
+                 (QStringList{
+                     u"id,name,category,mechanic,domain,family,\"Card Game\",\"Fantasy\","
+                     u"\"Fish 'n' Chips\",\"Bluffing \",\"Wargames\""_s,
+                     u"13,\"Catan\",\"Card Game\\13\\Fantasy\",\"\",\"\",\"Ignored\",1,1,0,0,0"_s,
+                     u"14,\"Elves\",\"Fantasy\",\"Fish 'n' Chips\\13\\Bluffing\",\"Wargames\","
+                     u"\"\",0,1,1,1,1"_s,
+                     u""_s,
+                     u"15,\"Short\",0,0,0,0,0"_s,
+                 }));
+        QVERIFY(!QFile::exists(tmp.file(u"result.csv_alt.txt"_s)));
+    }
+
+    void altResultTellsTailNamesApart()
+    {
+        RunTables t;
+        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
+        t.RecordItem(RunTables::Named::Category, u"1069"_s, u"Cold War"_s, u"2"_s);
+        t.RecordItem(RunTables::Named::Family, u"8"_s, u"Warfare"_s, u"3"_s);
+
+        Settings s = altOff();
+        s.save_alt_cat = true;
+        s.save_alt_fam = true;
+        s.sepa_category = u", "_s;
+        s.sepa_family = u"|"_s;
+        s.save_unicode = false;
+
+        const QStringList result = {
+            u"id,category,family"_s,
+            u"1,\"War, Wargame\",\"\""_s,
+            u"2,\"Cold War\",\"War\""_s,
+            u"3,\"Post-War, Cold War\",\"Warfare|Other\""_s,
+        };
+        TempFolder tmp;
+        QVERIFY(WriteAltResult(result, tmp.file(u"result.txt"_s), t, s));
+        QCOMPARE(tmp.read(u"result_alt.txt"_s),
+                 QByteArray("id,category,family,\"War\",\"Cold War\",\"Warfare\"\r\n"
+                            "1,\"War, Wargame\",\"\",1,0,0\r\n"
+                            "2,\"Cold War\",\"War\",0,1,0\r\n"
+                            "3,\"Post-War, Cold War\",\"Warfare|Other\",0,1,1\r\n"));
+    }
+
+    void altResultNothingWhenEmpty_data()
+    {
+        QTest::addColumn<QStringList>("result");
+        QTest::addColumn<QString>("fileName");
+        QTest::addRow("empty list") << QStringList{} << u"result.txt"_s;
+        QTest::addRow("empty name") << QStringList{u"id,category"_s, u"1,\"War\""_s} << QString();
+    }
+    void altResultNothingWhenEmpty()
+    {
+        QFETCH(QStringList, result);
+        QFETCH(QString, fileName);
+        RunTables t;
+        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
+        TempFolder tmp;
+        // An empty name must not fall back to a file in the working folder.
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        const bool ok = WriteAltResult(result, fileName.isEmpty() ? fileName : tmp.file(fileName),
+                                       t, Settings{});
+        QDir::setCurrent(before);
+        QVERIFY(ok);
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+};
+
+TABULON_TEST(TestTables)
+#include "tst_tables.moc"
