@@ -1,0 +1,261 @@
+#include "site/cache.h"
+
+#include "common/entities.h"
+#include "common/textfile.h"
+#include "runcontrol.h"
+#include "settings/settings.h"
+#include "site/downloader.h"
+#include "site/xmldocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTime>
+
+#include <zlib.h>
+
+namespace tabulon {
+
+namespace {
+
+constexpr double kMsecsPerDay = 86400000.0;
+
+// Blanks here are every character up to the space, as in the site's
+// answers (tabs, line ends).
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The first lines of a file without reading all of it: collections can be
+// megabytes long and the waiting loop tests every answer. Reading stops once
+// the bytes hold enough line ends for `wanted` complete lines even when every
+// line ends in CR LF; line ends are the same bytes in every encoding read.
+QStringList leadingLines(const QString &file, int wanted, bool *ok)
+{
+    QFile f(file);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    QByteArray head;
+    qsizetype lineEnds = 0;
+    while (lineEnds <= 2 * wanted) {
+        const QByteArray chunk = f.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        lineEnds += chunk.count('\n') + chunk.count('\r');
+        head += chunk;
+    }
+    return SplitLines(DecodeText(head));
+}
+
+bool inflateInto(const QString &source, const QString &target)
+{
+    // A stream that inflates beyond this is not a document of the site.
+    constexpr qint64 kMaxOutput = qint64(1) << 30;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    QByteArray outBuf(64 * 1024, Qt::Uninitialized);
+    qint64 written = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        QByteArray inBuf = in.read(64 * 1024);
+        if (inBuf.isEmpty())
+            break; // truncated stream
+        zs.next_in = reinterpret_cast<Bytef *>(inBuf.data());
+        zs.avail_in = uInt(inBuf.size());
+        // Drain the output before asking for more input.
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+            zs.avail_out = uInt(outBuf.size());
+            rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc == Z_BUF_ERROR) {
+                rc = Z_OK; // wants more input
+            } else if (rc != Z_OK && rc != Z_STREAM_END) {
+                inflateEnd(&zs);
+                return false;
+            }
+            const qint64 produced = outBuf.size() - zs.avail_out;
+            written += produced;
+            if (written > kMaxOutput || out.write(outBuf.constData(), produced) != produced) {
+                inflateEnd(&zs);
+                return false;
+            }
+        } while (zs.avail_out == 0 && rc != Z_STREAM_END);
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END && out.commit();
+}
+
+} // namespace
+
+bool IsCacheFileFresh(const QString &file, const Settings &s, const QDateTime &now)
+{
+    if (!s.overxml)
+        return true;
+    if (s.reload <= 0)
+        return false;
+    const QFileInfo info(file);
+    if (!info.exists())
+        return false;
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid())
+        return false;
+    QDateTime midnight = now;
+    midnight.setTime(QTime(0, 0));
+    return modified.msecsTo(midnight) / kMsecsPerDay <= s.reload;
+}
+
+bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s)
+{
+    bool available = false;
+    const QFileInfo info(file);
+    if (info.exists()) {
+        if (info.size() > 0)
+            available = IsCacheFileFresh(file, s);
+        else
+            available = downloader.GetInetFile(url, file, true, false);
+    }
+    if (!available)
+        available = downloader.GetInetFile(url, file, true, false);
+    return available;
+}
+
+bool IsScheduledPlaceholder(const QString &file, bool csvMode)
+{
+    bool ok = false;
+    const QStringList lines = leadingLines(file, 3, &ok);
+    if (!ok || lines.size() < 2)
+        return true;
+    const qsizetype n = std::min<qsizetype>(3, lines.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString line = trimBlanks(lines[i]).toLower();
+        if (csvMode ? line.startsWith(QStringLiteral("<html")) : line == u"<message>")
+            return true;
+    }
+    return false;
+}
+
+bool WaitForScheduledDocument(RunControl &run, Downloader &downloader, const Settings &s,
+                              const QString &url, const QString &file, bool noCache,
+                              const std::function<void()> &onScheduled, bool csvMode)
+{
+    for (;;) {
+        // The download itself keeps the calls delay, so a failing site is
+        // not hammered; the events keep Stop live all the same.
+        run.processEvents();
+        if (!run.inProgress())
+            return false;
+        if (!downloader.GetInetFile(url, file, true, noCache)) {
+            if (s.airplane_mode)
+                return false;
+            continue;
+        }
+        if (!IsScheduledPlaceholder(file, csvMode))
+            return true;
+        if (onScheduled)
+            onScheduled();
+        run.processEvents();
+        if (!run.inProgress())
+            return false;
+        run.waitMs(10 * s.wait);
+    }
+}
+
+bool CleanDownloadedFile(const QString &file, bool unicode, bool onlyIfNewer,
+                         const QDateTime &timeStart)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return false;
+    if (onlyIfNewer && timeStart.isValid() && !(info.lastModified() > timeStart))
+        return false;
+    if (IsGzipFile(file))
+        return false;
+    bool ok = false;
+    QStringList lines = LoadTextFile(file, &ok);
+    if (!ok)
+        return false;
+
+    if (!lines.isEmpty()) {
+        QString &first = lines.first();
+        qsizetype dots = 0;
+        while (dots < first.size() && first[dots] == u'.')
+            ++dots;
+        first.remove(0, dots);
+    }
+
+    static const QString ampMarker = QString::fromUtf16(kAmpMarker);
+    static const QString emptyWeight = QStringLiteral("<averageweight></averageweight>");
+    QStringList out;
+    out.reserve(lines.size());
+    for (QString &line : lines) {
+        if (!unicode) {
+            line.replace(QChar(0x00AB), QStringLiteral("&#171;"));
+            line.replace(QChar(0x00BB), QStringLiteral("&#187;"));
+        }
+        line.replace(u'&', ampMarker);
+        if (!unicode)
+            line.replace(QChar(0xFF06), ampMarker);
+        line.replace(emptyWeight, QString());
+        line.remove(QChar(0x0B));
+        if (!line.isEmpty())
+            out.append(line);
+    }
+    return SaveTextFile(out, file, unicode);
+}
+
+XmlCheck ValidateXmlFile(const QString &file)
+{
+    pugi::xml_document doc;
+    return LoadXmlInto(doc, file);
+}
+
+bool IsGzipFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(3);
+    // Magic bytes and the deflate method, the only one gzip defines.
+    return head.size() == 3 && uchar(head[0]) == 0x1F && uchar(head[1]) == 0x8B &&
+           uchar(head[2]) == 0x08;
+}
+
+bool GunzipInPlace(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return false;
+    const QString aside =
+        QDir(QDir::tempPath()).filePath(info.completeBaseName() + QStringLiteral(".gzip"));
+    if (QFileInfo::exists(aside))
+        return false;
+    if (!QFile::copy(file, aside))
+        return false;
+    if (!QFile::remove(file)) {
+        QFile::remove(aside);
+        return false;
+    }
+    // The aside copy is kept when inflating fails: it is then the only copy.
+    // After success it goes, or the same name could never be inflated again.
+    if (inflateInto(aside, file))
+        QFile::remove(aside);
+    return true;
+}
+
+} // namespace tabulon

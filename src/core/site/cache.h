@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace tabulon {
+
+class Downloader;
+class RunControl;
+struct Settings;
+
+// True when a cached file may be reused: always while "Reload data" is off;
+// with it on, only when the file was modified at most `reload` days before
+// today's midnight (0 days: never).
+bool IsCacheFileFresh(const QString &file, const Settings &s,
+                      const QDateTime &now = QDateTime::currentDateTime());
+
+// Makes the file available: a non-empty fresh file is reused, an empty one
+// is downloaded again at once, and whatever is still not available is
+// downloaded (once more). True when the file exists afterwards.
+bool FetchCached(Downloader &downloader, const QString &url, const QString &file,
+                 const Settings &s);
+
+// True when the file is missing, has fewer than two lines, or is the site's
+// "accepted, try again later" answer: among its first three lines one reads
+// "<message>" (XML) or one begins with "<html" (CSV export), ignoring case
+// and surrounding blanks.
+bool IsScheduledPlaceholder(const QString &file, bool csvMode);
+
+// Downloads a document the site may first have to prepare, waiting out its
+// placeholder answers: onScheduled is called for each one (to show the
+// caller's text), then the run pauses 10 x the calls delay. True when the
+// document is ready; false once the run is stopped, or when the download
+// fails in airplane mode. Download errors the engine throws pass through.
+bool WaitForScheduledDocument(RunControl &run, Downloader &downloader, const Settings &s,
+                              const QString &url, const QString &file, bool noCache,
+                              const std::function<void()> &onScheduled, bool csvMode = false);
+
+// Rewrites a freshly downloaded file so that it parses: leading dots of the
+// first line go, ampersands become the marker that the field decoders turn
+// back, empty "averageweight" elements and vertical tabs are removed, and
+// empty lines are dropped. unicode writes UTF-8 with a byte-order mark,
+// otherwise seven-bit ASCII (with "«" and "»" kept as character references).
+// With onlyIfNewer only a file modified after timeStart is touched (an
+// invalid timeStart counts as long ago). A gzip stream is left alone so the
+// gzip fallback can still recover it. True when the file was rewritten.
+bool CleanDownloadedFile(const QString &file, bool unicode, bool onlyIfNewer,
+                         const QDateTime &timeStart);
+
+// The result of a well-formedness check: on failure, error holds the
+// parser's code, reason, line, position in the line and offset in the file.
+struct XmlCheck
+{
+    bool ok = false;
+    QString error;
+};
+XmlCheck ValidateXmlFile(const QString &file);
+
+// True when the file starts with the gzip signature.
+bool IsGzipFile(const QString &file);
+// Moves the file aside into the temporary folder (same name, extension
+// ".gzip"; fails when such a copy is already there) and inflates it back to
+// its own path. True once the file was moved aside, even when inflating then
+// fails (the file is then missing and the aside copy is kept); after a
+// successful inflate the aside copy is removed.
+bool GunzipInPlace(const QString &file);
+
+} // namespace tabulon

@@ -1,0 +1,46 @@
+#include "site/cachenames.h"
+
+#include "common/paths.h"
+#include "common/textutil.h"
+
+namespace tabulon {
+
+namespace {
+QString cacheFolder(const QString &xmlFolder)
+{
+    const QString folder = ExpandFolder(xmlFolder);
+    // The loaders refuse to start when the folder cannot be made; here a
+    // failure only means the later write fails, so it is not reported.
+    if (!folder.isEmpty())
+        EnsureFolder(folder);
+    return folder;
+}
+} // namespace
+
+QString GenrePrefix(int genre)
+{
+    return genre == 1 ? QStringLiteral("rpg") : QString();
+}
+
+QString XmlCacheFileName(const QString &xmlFolder, int genre, qint64 id)
+{
+    return cacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral(".xml");
+}
+
+QString BatchCacheFileName(const QString &xmlFolder, int genre, int batch)
+{
+    return cacheFolder(xmlFolder) + GenrePrefix(genre) + QStringLiteral("multiple") +
+           QString::number(batch) + QStringLiteral(".xml");
+}
+
+QString VersionsCacheFileName(const QString &xmlFolder, qint64 id)
+{
+    return cacheFolder(xmlFolder) + PaddedId(id) + QStringLiteral("_V.xml");
+}
+
+QString TagsCacheFileName(const QString &xmlFolder, int genre, qint64 id)
+{
+    return cacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral("_tag.txt");
+}
+
+} // namespace tabulon
