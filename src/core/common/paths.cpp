@@ -10,6 +10,7 @@ namespace tabulon {
 
 namespace {
 const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
+constexpr qsizetype kMaxExpandedPath = 1024;
 
 QString withSeparator(const QString &folder)
 {
@@ -41,8 +42,10 @@ QString ExpandPath(const QString &text)
     out = out.trimmed();
     if (out == u'~' || out.startsWith(QStringLiteral("~/")))
         out = QDir::homePath() + out.mid(1);
-    if (out.size() > 1024)
-        out.truncate(1024);
+    // An expansion past the limit fails as a whole: a path cut short would
+    // name some other file or folder.
+    if (out.size() > kMaxExpandedPath)
+        return text.trimmed();
     return out;
 }
 

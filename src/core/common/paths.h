@@ -8,8 +8,9 @@
 namespace tabulon {
 
 // Expands %NAME% and ${NAME} environment references (an undefined one stays
-// as written) and a leading "~/", trims surrounding blanks, and limits the
-// result to 1024 characters.
+// as written) and a leading "~/", and trims surrounding blanks. A result
+// longer than 1024 characters counts as a failed expansion: the text is
+// returned trimmed but otherwise unchanged.
 QString ExpandPath(const QString &text);
 // An expanded folder path with a trailing separator.
 QString ExpandFolder(const QString &text);

@@ -1,6 +1,10 @@
 #include "common/textutil.h"
 
+#include "common/commatext.h"
+
 #include <QRandomGenerator>
+
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -113,6 +117,175 @@ QString EnsureQuoted(const QString &text)
         out.prepend(u'"');
     if (!out.endsWith(u'"'))
         out.append(u'"');
+    return out;
+}
+
+QString DoubleAmpersands(const QString &text)
+{
+    QString out = text;
+    return out.replace(u'&', QStringLiteral("&&"));
+}
+
+QString UnescapeCodes(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\\34\\"), QStringLiteral("\""));
+    return out.replace(QStringLiteral("\\13\\"), QStringLiteral(", "));
+}
+
+namespace {
+// Blanks here are the blank and the control characters, as in the comma-text
+// rule; a no-break space inside a site name is content, not padding.
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= 32)
+        ++start;
+    while (end > start && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+} // namespace
+
+QString JoinTrimmed(const QStringList &items, const QString &separator)
+{
+    QString out;
+    for (const QString &item : items) {
+        const QString trimmed = trimBlanks(item);
+        if (out.isEmpty())
+            out = trimmed;
+        else
+            out += separator + trimmed;
+    }
+    return out;
+}
+
+QStringList SplitByText(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return {text};
+    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+int CountChar(QChar c, const QString &text)
+{
+    return int(text.count(c));
+}
+
+QString CommaChoice(const QString &text, const QString &a, const QString &b)
+{
+    return text.contains(u',') ? b : a;
+}
+
+QPair<int, int> CountTwoChars(const QString &text, QChar first, QChar second)
+{
+    return {CountChar(first, text), CountChar(second, text)};
+}
+
+bool AllNumberChars(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u' '))
+            return false;
+    return true;
+}
+
+int ListActionCode(const QString &word)
+{
+    static const char16_t *const codes[] = {u"REP", u"ADD", u"SUB", u"AND", u"MIS", u"MER"};
+    const QString upper = word.toUpper();
+    for (int i = 0; i < 6; ++i)
+        if (upper == QStringView(codes[i]))
+            return i + 1;
+    return 0;
+}
+
+QPair<int, int> FindBracketPair(QChar open, QChar close, const QString &text)
+{
+    int depth = 0;
+    int first = 0;
+    int last = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == open) {
+            if (depth == 0)
+                first = int(i + 1);
+            ++depth;
+        } else if (c == close) {
+            if (depth == 1)
+                last = int(i + 1);
+            --depth;
+        }
+    }
+    return {first, last};
+}
+
+bool BracketsBalanced(const QString &text, QChar open, QChar close)
+{
+    return text.count(open) == text.count(close);
+}
+
+int Round(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double r = std::floor(value);
+    const double fraction = value - r;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0.0))
+        r += 1.0;
+    // Out-of-range values saturate rather than invoke an undefined conversion.
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}
+
+QString FixedPoint2(double value)
+{
+    QString out = QString::number(value, 'f', 2);
+    if (out == u"-0.00")
+        out = QStringLiteral("0.00");
+    return out;
+}
+
+QString ShortestDecimal(double value)
+{
+    // QString::number ignores the locale, so the mark is always ".".
+    return QString::number(value, 'g', 15);
+}
+
+QString UrlBlanks(const QString &text)
+{
+    QString out = text;
+    return out.replace(u' ', QStringLiteral("%20"));
+}
+
+QString AddRandomParam(const QString &url)
+{
+    const quint32 n = QRandomGenerator::global()->bounded(1000000u);
+    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("random=") +
+           QString::number(n);
+}
+
+QStringList UniqueFirstItems(const QStringList &lines, int length)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &line : lines) {
+        const QString first = FirstCommaItem(line);
+        // A line without a first item names no game.
+        if (first.isEmpty())
+            continue;
+        const QString padded = PadLeft(first, length, QStringLiteral("0"));
+        if (!seen.contains(padded)) {
+            seen.insert(padded);
+            out.append(padded);
+        }
+    }
     return out;
 }
 

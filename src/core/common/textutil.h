@@ -64,7 +64,8 @@ QString ShortestDecimal(double value);
 // --- URL and site texts ----------------------------------------------------------
 QString UrlBlanks(const QString &text);
 QString AddRandomParam(const QString &url);
-// The distinct first items of the lines, each padded to length with "0".
+// The first items of the lines (comma-text rule), each padded to length with
+// "0", each once in line order; a line without a first item is skipped.
 QStringList UniqueFirstItems(const QStringList &lines, int length);
 
 } // namespace tabulon

@@ -1,0 +1,148 @@
+#include "common/textfile.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace tabulon;
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("UTF-8") << QByteArray("Caf\xC3\xA9") << "Café";
+        QTest::addRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF"
+                                                      "Caf\xC3\xA9")
+                                        << "Café";
+        QTest::addRow("BOM only") << QByteArray("\xEF\xBB\xBF") << "";
+        QTest::addRow("Windows-1252") << QByteArray("\x93"
+                                                    "Caf\xE9\x94 \x80")
+                                      << "“Café” €";
+        // One bad byte switches the whole text, valid sequences included.
+        QTest::addRow("one bad byte") << QByteArray("\xC3\xA9 \x93") << "Ã© “";
+        QTest::addRow("cut sequence at end") << QByteArray("abc\xC3") << "abcÃ";
+        QTest::addRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << "í\u00A0€";
+        QTest::addRow("overlong") << QByteArray("\xC0\xAF") << "À¯";
+        QTest::addRow("empty") << QByteArray() << "";
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeText(bytes), text);
+    }
+
+    void splitLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("mixed ends") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
+        QTest::addRow("final end adds nothing") << "a\r\n" << QStringList{"a"};
+        QTest::addRow("empty line kept") << "a\n\nb" << QStringList{"a", "", "b"};
+        QTest::addRow("CR then CRLF") << "a\r\r\nb" << QStringList{"a", "", "b"};
+        QTest::addRow("LF then CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+        QTest::addRow("only an end") << "\r\n" << QStringList{""};
+        QTest::addRow("empty") << "" << QStringList{};
+    }
+    void splitLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(SplitLines(text), lines);
+    }
+
+    void loadFile()
+    {
+        test::TempFolder folder;
+        bool ok = false;
+        QCOMPARE(LoadTextFile(folder.write("empty.txt", {}), &ok), QStringList{});
+        QVERIFY(ok);
+        QCOMPARE(LoadTextFile(folder.file("missing.txt"), &ok), QStringList{});
+        QVERIFY(!ok);
+
+        const QByteArray longLine(1024 * 1024, 'x');
+        const QStringList lines =
+            LoadTextFile(folder.write("long.txt", "\xEF\xBB\xBF" + longLine + "\r\nend\xC3\xA9"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].size(), longLine.size());
+        QCOMPARE(lines[1], "endé");
+    }
+
+    void saveFile_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("ASCII") << false << QByteArray("Caf\x65\r\n?elta \"x\"\r\n\r\n?\r\n");
+        QTest::addRow("unicode") << true
+                                 << QByteArray("\xEF\xBB\xBF"
+                                               "Caf\xC3\xA9\r\n\xCE\x94"
+                                               "elta "
+                                               "\"x\"\r\n\r\n\xF0\x9F\x98\x80\r\n");
+    }
+    void saveFile()
+    {
+        QFETCH(bool, unicode);
+        QFETCH(QByteArray, bytes);
+        const QStringList lines{"Café", "Δelta \"x\"", "", QString::fromUtf8("\xF0\x9F\x98\x80")};
+        test::TempFolder folder;
+        QVERIFY(SaveTextFile(lines, folder.file("out.txt"), unicode));
+        QCOMPARE(folder.read("out.txt"), bytes);
+        if (unicode)
+            QCOMPARE(LoadTextFile(folder.file("out.txt")), lines);
+    }
+
+    void asciiBestFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("ascii");
+        QTest::addRow("accents") << "ÀÉÎõüÇñ" << QByteArray("AEIouCn");
+        QTest::addRow("letters without marks") << "ßæØłŒ" << QByteArray("saOlO");
+        QTest::addRow("punctuation") << "‘a’ “b” – —" << QByteArray("'a' \"b\" - -");
+        QTest::addRow("no fit") << "Δ日" << QByteArray("??");
+        QTest::addRow("controls kept") << "a\tb" << QByteArray("a\tb");
+    }
+    void asciiBestFit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, ascii);
+        QCOMPARE(ToAscii(text), ascii);
+    }
+
+    void atomicWriteFailureKeepsOldFile()
+    {
+        test::TempFolder folder;
+        // A folder in the place of the file: the new content cannot be put
+        // there, and what was there must survive with nothing left beside it.
+        folder.write("target/inside.txt", "old");
+        QString error;
+        QVERIFY(!WriteFileAtomic(folder.file("target"), "new", &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(folder.read("target/inside.txt"), QByteArray("old"));
+        QCOMPARE(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"target"});
+
+        // A file in the place of the parent folder.
+        folder.write("blocker", "old");
+        QVERIFY(!SaveTextFile({"x"}, folder.file("blocker/list.txt"), true));
+        QCOMPARE(folder.read("blocker"), QByteArray("old"));
+    }
+
+    void atomicWriteReplacesAndCreatesFolders()
+    {
+        test::TempFolder folder;
+        folder.write("a.txt", "old content");
+        QVERIFY(WriteFileAtomic(folder.file("a.txt"), "new"));
+        QCOMPARE(folder.read("a.txt"), QByteArray("new"));
+        QVERIFY(WriteFileAtomic(folder.file("deep/er/b.txt"), "b"));
+        QCOMPARE(folder.read("deep/er/b.txt"), QByteArray("b"));
+    }
+};
+
+TABULON_TEST(TestTextFile)
+#include "tst_textfile.moc"
