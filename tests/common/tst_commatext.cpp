@@ -13,7 +13,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("items");
-        QTest::addRow("blanks after commas") << "13, name, Catan" << QStringList{"13", "name", "Catan"};
+        QTest::addRow("blanks after commas")
+            << "13, name, Catan" << QStringList{"13", "name", "Catan"};
         QTest::addRow("blank separates") << "a b" << QStringList{"a", "b"};
         QTest::addRow("empty middle") << "a,,b" << QStringList{"a", "", "b"};
         QTest::addRow("trailing comma") << "a," << QStringList{"a", ""};

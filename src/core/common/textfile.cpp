@@ -34,29 +34,45 @@ char asciiFor(char32_t c)
         if (d.unicode() >= 32 && d.unicode() < 127)
             return char(d.unicode());
     switch (c) {
-    case U'ß': return 's';
-    case U'Æ': return 'A';
-    case U'æ': return 'a';
-    case U'Ø': return 'O';
-    case U'ø': return 'o';
-    case U'Đ': return 'D';
-    case U'đ': return 'd';
-    case U'Ł': return 'L';
-    case U'ł': return 'l';
-    case U'Œ': return 'O';
-    case U'œ': return 'o';
+    case U'ß':
+        return 's';
+    case U'Æ':
+        return 'A';
+    case U'æ':
+        return 'a';
+    case U'Ø':
+        return 'O';
+    case U'ø':
+        return 'o';
+    case U'Đ':
+        return 'D';
+    case U'đ':
+        return 'd';
+    case U'Ł':
+        return 'L';
+    case U'ł':
+        return 'l';
+    case U'Œ':
+        return 'O';
+    case U'œ':
+        return 'o';
     case U'‘':
     case U'’':
-    case U'‚': return '\'';
+    case U'‚':
+        return '\'';
     case U'“':
     case U'”':
     case U'„':
     case U'«':
-    case U'»': return '"';
+    case U'»':
+        return '"';
     case U'–':
-    case U'—': return '-';
-    case U'\u00A0': return ' ';
-    default: return '?';
+    case U'—':
+        return '-';
+    case U'\u00A0':
+        return ' ';
+    default:
+        return '?';
     }
 }
 } // namespace

@@ -15,7 +15,10 @@ namespace tabulon {
 // digits or hexadecimal digits after "$", "x"/"X" or "0x"/"0X"; nothing may
 // follow and the value must fit 32 bits. Empty text is not an integer.
 std::optional<int> ParseInteger(QStringView text);
-inline bool IsInteger(QStringView text) { return ParseInteger(text).has_value(); }
+inline bool IsInteger(QStringView text)
+{
+    return ParseInteger(text).has_value();
+}
 // The value, or fallback when the text is not an integer.
 int IntegerOr(QStringView text, int fallback);
 
