@@ -1,0 +1,133 @@
+#pragma once
+
+#include "loader/genreconstants.h"
+#include "loader/idlistline.h"
+#include "loader/sanitise.h"
+#include "loader/sidedata.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <array>
+
+namespace tabulon {
+
+class RunTables;
+struct PersonalCollection;
+struct Settings;
+
+// Turns one game's element of a game document into its result line. One
+// extractor serves a whole run: ExtractGame clears and refills the per-game
+// state, so the containers keep their capacity from game to game.
+//
+// The settings, tables and side data must outlive the extractor; the genre
+// is taken from the settings when it is constructed.
+class GameExtractor
+{
+public:
+    GameExtractor(const Settings &settings, const SanitiseOptions &sanitise, RunTables &tables,
+                  GameSideData &side);
+
+    // The day the price period ends; an invalid date (the default) means the
+    // current date at the time of extraction.
+    void setToday(const QDate &today) { m_today = today; }
+
+    // Reads the game's children, records its links in the run's tables
+    // (also for games the loader's filters drop later) and works out every
+    // value of its line. With "Download tags" it asks the side data for the
+    // tags first and counts the site's tags in the tables. personal may be
+    // null when no collection is loaded; lineIndex is the ID-list line's
+    // position, where its collection entry usually sits.
+    void ExtractGame(pugi::xml_node game, qint64 id, const IdListLine &line,
+                     const PersonalCollection *personal, int lineIndex);
+    // The result line of the game last extracted, one value per result
+    // field. Asks the side data for pictures, votes, plays and languages.
+    QString AssembleLine();
+
+    qint64 id() const { return m_id; }
+    // The name shown for the game (the user's own name with "Use pers. names").
+    QString name() const { return m_name; }
+    bool isExpansion() const { return m_categoryExpansion || !m_baseIds.isEmpty(); }
+    // Average recent sale price in the main currency; 0 without "Price info".
+    double price() const { return m_price; }
+
+    // Same picture when the addresses agree from after the first "pic" up to
+    // the first ".jpg" (so size variants of one picture match).
+    static bool SamePicture(const QString &a, const QString &b);
+
+    // The 21 numeric fields in line order: the seven game fields, then the
+    // fourteen rating fields.
+    static constexpr int kGameFieldCount = 7;
+    static constexpr int kRatingFieldCount = 14;
+    static constexpr int kNumericFieldCount = kGameFieldCount + kRatingFieldCount;
+    static constexpr int kMaxPlayers = 20;
+
+private:
+    enum Mark { MarkNo, MarkYes, MarkReco, MarkBest };
+    enum Vote { Best, Recommended, NotRecommended };
+
+    void clear();
+    void walkChild(pugi::xml_node child);
+    void addNamed(int kind, const QString &name, const QString &itemId);
+    void readPerson(int kind, pugi::xml_node element);
+    void readListElement(int kind, pugi::xml_node element, bool categoryTest);
+    void readExpansionLink(pugi::xml_node element);
+    void readRelated(pugi::xml_node element, int inboundKind, int outboundKind);
+    void readPrice(pugi::xml_node history);
+    void readPlayerCountPoll(pugi::xml_node poll);
+    void readAgePoll(pugi::xml_node poll);
+    void readFamilyLink(pugi::xml_node link);
+    void readNumericFields(pugi::xml_node game);
+    void computeMarks();
+    QString clean(const char *text) const;
+    QString personalValue(const QStringList &column) const;
+
+    const Settings &m_settings;
+    SanitiseOptions m_sanitise;
+    RunTables &m_tables;
+    GameSideData &m_side;
+    const GenreConstants &m_genre;
+    int m_genreIndex;
+    QDate m_today;
+
+    // Per-game state.
+    qint64 m_id = 0;
+    QString m_idText;
+    IdListLine m_line;
+    const PersonalCollection *m_personal = nullptr;
+    int m_entry = -1;
+
+    QStringList m_names;
+    int m_primary = -1;
+    QString m_name;
+    QStringList m_otherNames;
+    // Designer, publisher, artist, mechanic, category, domain, family, in
+    // the order of the run tables' kinds.
+    std::array<QStringList, 7> m_lists;
+    QString m_image;
+    QString m_thumbnail;
+    QString m_description;
+    QStringList m_expansionIds;
+    QStringList m_baseIds;
+    QStringList m_baseNames;
+    // reimplement, reimplemented, contains, iscontained, integration,
+    // accessories.
+    std::array<QStringList, 6> m_relatedIds;
+    std::array<QStringList, 6> m_relatedNames;
+    double m_price = 0;
+    double m_agePoll = 0;
+    QList<int> m_bestCounts;
+    QList<int> m_recoCounts;
+    std::array<std::array<int, 3>, kMaxPlayers> m_brn{};
+    bool m_categoryExpansion = false;
+    bool m_hasRatings = false;
+    std::array<QString, kNumericFieldCount> m_numbers;
+    std::array<Mark, kMaxPlayers> m_marks{};
+    GameSideData::Tags m_tags;
+};
+
+} // namespace tabulon

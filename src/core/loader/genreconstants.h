@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace tabulon {
+
+// What differs between the five genres (0 "Boardgames", 1 "RPGs",
+// 2 "RPG Items", 3 "Videogames", 4 "Accessories"): where a game's document
+// is requested and which element names carry its people and lists. Plain
+// C strings, so the document walk can compare element names without
+// converting them.
+struct GenreConstants
+{
+    const char *gamePath;       // after the site's base address, before the ID
+    const char *querySeparator; // before "stats=1"
+    const char *designer;
+    const char *publisher;
+    const char *artist;
+    const char *category;
+    const char *mechanic;
+    const char *domain;
+    const char *family;
+
+    // The game request after the site's base address, e.g.
+    // "/xmlapi/boardgame/13?stats=1".
+    QString gameRequest(qint64 id, bool priceHistory) const;
+};
+
+inline constexpr int kGenreCount = 5;
+
+// The constants of the genre; an index out of range gives those of genre 0.
+const GenreConstants &genreConstants(int genre);
+
+} // namespace tabulon
