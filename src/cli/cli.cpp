@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "commands.h"
+
 #include <QCommandLineParser>
 
 #include <cstdio>
@@ -8,11 +10,35 @@ namespace tabulon::cli {
 
 namespace {
 const char *const kUsage = "Tabulon on the command line: builds game lists and result files\n"
-                           "from the game site's data without a window.";
-}
+                           "from the game site's data without a window.\n\n"
+                           "Commands:\n"
+                           "  load    Loads the games of the ID list into the result file.\n\n"
+                           "Run 'tabulon-cli COMMAND --help' for a command's options.";
+
+struct Command
+{
+    const char *name;
+    int (*run)(const QStringList &, QTextStream &, QTextStream &);
+};
+
+const Command kCommands[] = {
+    {"load", runLoad},
+};
+} // namespace
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    // A command word as the first argument hands the rest to that command.
+    if (arguments.size() > 1 && !arguments.at(1).startsWith(u'-')) {
+        for (const Command &command : kCommands) {
+            if (arguments.at(1) == QLatin1String(command.name)) {
+                QStringList rest = arguments;
+                rest.removeAt(1);
+                return command.run(rest, out, err);
+            }
+        }
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kUsage));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},

@@ -1,0 +1,86 @@
+#include "commands.h"
+
+#include "clicommon.h"
+#include "common/paths.h"
+#include "common/textfile.h"
+#include "consolerun.h"
+#include "loader/gameloader.h"
+#include "loader/rewriterules.h"
+#include "loader/sidedata.h"
+#include "site/downloader.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::cli {
+
+int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Loads the games of the program folder's ID list (gamelist.txt) and writes the "
+        "result file, the side tables and the alternate result."_s);
+    parser.addHelpOption();
+    CommonOptions common;
+    common.addTo(parser);
+    const QCommandLineOption airplane(u"airplane"_s,
+                                      u"Works from the caches only, without the network."_s);
+    const QCommandLineOption yes(u"yes"_s, u"Answers yes to every question."_s);
+    parser.addOption(airplane);
+    parser.addOption(yes);
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        out << parser.helpText();
+        return 0;
+    }
+
+    Session session;
+    if (!common.prepare(parser, session, err))
+        return 2;
+    if (parser.isSet(airplane))
+        session.settings.airplane_mode = true;
+    if (!session.settings.airplane_mode) {
+        err << "Downloading is not available in this version yet: run with --airplane to load "
+               "from the cache."
+            << Qt::endl;
+        return 2;
+    }
+
+    session.idList = LoadTextFile(session.programFolder + u"gamelist.txt"_s);
+    session.substitutions = LoadChanges(ExpandPath(session.settings.change));
+
+    ConsoleRunControl run(err, parser.isSet(yes));
+    OfflineDownloader downloader;
+    GameSideData sideData;
+    GameLoader loader(session, run, downloader, sideData);
+
+    QElapsedTimer timer;
+    timer.start();
+    const LoadOutcome outcome = loader.run(session.settings.single_call);
+    const double seconds = timer.elapsed() / 1000.0;
+
+    switch (outcome.status) {
+    case LoadOutcome::Status::Refused:
+    case LoadOutcome::Status::Failed:
+        return 1; // the message is already on the error stream
+    case LoadOutcome::Status::Stopped:
+        err << "Stopped: nothing was written." << Qt::endl;
+        return 130;
+    case LoadOutcome::Status::Completed:
+        break;
+    }
+    const int skipped = qMax(0, outcome.linesRead - outcome.gamesWritten);
+    out << "Wrote " << outcome.gamesWritten << " games to " << ExpandPath(session.settings.result)
+        << ", skipped " << skipped << " lines, in " << QString::number(seconds, 'f', 2) << " s";
+    if (!outcome.priceLabel.isEmpty())
+        out << " (prices: " << outcome.priceLabel << ")";
+    out << Qt::endl;
+    return outcome.message.isEmpty() ? 0 : 1;
+}
+
+} // namespace tabulon::cli

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace tabulon::cli {
+
+// Each command takes its own arguments (the program name first, then the
+// command's options) and returns the exit code.
+int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace tabulon::cli

@@ -1,0 +1,116 @@
+#include "consolerun.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::cli {
+
+namespace {
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int)
+{
+    g_interrupted = true;
+}
+
+constexpr int kPrintEveryMs = 500;
+} // namespace
+
+ConsoleRunControl::ConsoleRunControl(QTextStream &err, bool answerYes)
+    : m_err(err), m_answerYes(answerYes)
+{
+    g_interrupted = false;
+    std::signal(SIGINT, onInterrupt);
+    m_sincePrint.start();
+}
+
+ConsoleRunControl::~ConsoleRunControl()
+{
+    std::signal(SIGINT, SIG_DFL);
+}
+
+bool ConsoleRunControl::interrupted()
+{
+    return g_interrupted;
+}
+
+bool ConsoleRunControl::inProgress() const
+{
+    return m_inProgress && !g_interrupted;
+}
+
+void ConsoleRunControl::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void ConsoleRunControl::waitMs(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && !g_interrupted) {
+        QCoreApplication::processEvents();
+        QThread::msleep(qMin<qint64>(50, ms - timer.elapsed()));
+    }
+}
+
+void ConsoleRunControl::setStatus(StatusField which, const QString &text)
+{
+    if (which != StatusField::Current)
+        return;
+    m_current = text;
+    printProgress(false);
+}
+
+void ConsoleRunControl::setProgress(int value, int maximum)
+{
+    m_value = value;
+    m_maximum = maximum;
+    if (maximum > 0 && value == maximum)
+        printProgress(true);
+}
+
+void ConsoleRunControl::printProgress(bool force)
+{
+    if (m_current.isEmpty())
+        return;
+    if (!force && m_sincePrint.elapsed() < kPrintEveryMs)
+        return;
+    m_sincePrint.restart();
+    QString line = m_current;
+    line.replace(u"&&"_s, u"&"_s);
+    m_err << line << Qt::endl;
+}
+
+void ConsoleRunControl::message(const QString &text)
+{
+    m_err << text << Qt::endl;
+}
+
+bool ConsoleRunControl::askYesNo(const QString &text)
+{
+    m_err << text << (m_answerYes ? " [answered yes]" : " [answered no]") << Qt::endl;
+    return m_answerYes;
+}
+
+bool ConsoleRunControl::askRetryIgnore(const QString &text)
+{
+    m_err << text << " [ignored]" << Qt::endl;
+    return false;
+}
+
+QString ConsoleRunControl::askText(const QString &, const QString &prompt, const QString &,
+                                   bool *ok)
+{
+    m_err << prompt << " [no answer on the command line]" << Qt::endl;
+    if (ok)
+        *ok = false;
+    return QString();
+}
+
+} // namespace tabulon::cli

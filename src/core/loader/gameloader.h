@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tabulon {
+
+class Downloader;
+class GameSideData;
+class RunControl;
+struct Session;
+
+// How a run of the game loader ended.
+struct LoadOutcome
+{
+    enum class Status {
+        Completed, // result file and side files written
+        Stopped,   // Stop pressed: nothing written
+        Refused,   // a start check failed: nothing changed
+        Failed     // the download engine ended the run: nothing written
+    };
+    Status status = Status::Refused;
+    QString message;      // the text shown for Refused and Failed
+    int linesRead = 0;    // ID-list lines the run went through
+    int gamesWritten = 0; // game lines in the result
+    int pricedGames = 0;
+    double priceTotal = 0;
+    QString priceLabel; // the price label text, empty when none
+};
+
+// Decides whether an assembled result line is kept; the field names are the
+// result header's.
+using LineFilter = std::function<bool(const QString &line, const QStringList &fieldNames)>;
+
+// Turns the ID list into the result file: fetches or reuses each game's
+// document, extracts its fields, applies the filters and writes the result
+// file, the side tables and the alternate result.
+class GameLoader
+{
+public:
+    GameLoader(Session &session, RunControl &run, Downloader &downloader, GameSideData &sideData);
+
+    // The filter language plugs in here; without a filter every line is kept.
+    void setFilter(LineFilter filter) { m_filter = std::move(filter); }
+
+    LoadOutcome run(bool singleCall);
+
+private:
+    Session &m_session;
+    RunControl &m_run;
+    Downloader &m_downloader;
+    GameSideData &m_sideData;
+    LineFilter m_filter;
+};
+
+// Appends ",count" to the header and to every game line the number of game
+// lines sharing its id (the text before the first comma); with remove, the
+// second and later lines of each id are deleted.
+void CountDuplicates(QStringList &slResult, bool remove);
+
+// The price label: main currency, total with grouping and two decimals in
+// the user's locale, and the share of priced games, e.g. "USD 1,234.50 (80%)".
+QString PriceLabelText(const QString &currency, double total, int pricedGames, int addedGames);
+
+} // namespace tabulon

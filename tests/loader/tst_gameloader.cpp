@@ -1,0 +1,299 @@
+#include "common/commatext.h"
+#include "common/textfile.h"
+#include "fakedownloader.h"
+#include "fakerun.h"
+#include "loader/gameloader.h"
+#include "loader/sidedata.h"
+#include "session.h"
+#include "site/downloader.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A version-1 answer holding the given game elements.
+QByteArray answer(const QByteArray &games)
+{
+    return "<boardgames termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n" + games +
+           "</boardgames>\n";
+}
+
+QByteArray game(int id, const QByteArray &name, const QByteArray &extra = {})
+{
+    return "<boardgame objectid=\"" + QByteArray::number(id) +
+           "\">\n<yearpublished>2001</yearpublished>\n<minplayers>2</minplayers>\n"
+           "<maxplayers>4</maxplayers>\n<playingtime>45</playingtime>\n"
+           "<minplaytime>30</minplaytime>\n<maxplaytime>45</maxplaytime>\n<age>10</age>\n"
+           "<name primary=\"true\" sortindex=\"1\">" +
+           name + "</name>\n" + extra +
+           "<statistics page=\"1\"><ratings><usersrated>12</usersrated><average>7.25</average>"
+           "<bayesaverage>6.1</bayesaverage><ranks><rank type=\"subtype\" id=\"1\" "
+           "name=\"boardgame\" friendlyname=\"Board Game Rank\" value=\"1500\" "
+           "bayesaverage=\"6.1\"/></ranks><stddev>1.2</stddev><median>0</median>"
+           "<owned>40</owned><trading>1</trading><wanting>2</wanting><wishing>3</wishing>"
+           "<numcomments>5</numcomments><numweights>6</numweights>"
+           "<averageweight>2.5</averageweight></ratings></statistics>\n</boardgame>\n";
+}
+
+const QByteArray kDesigner =
+    "<boardgamedesigner objectid=\"77\">Ada Brightwater</boardgamedesigner>\n";
+
+struct Fixture
+{
+    TempFolder home;
+    Session session{home.path()};
+    FakeRunControl run;
+    OfflineDownloader offline;
+    GameSideData side;
+
+    Fixture()
+    {
+        session.settings.airplane_mode = true;
+        session.settings.price = false;
+    }
+    void cache(int id, const QByteArray &body) const
+    {
+        home.write(u"xml/"_s + QString::number(id).rightJustified(6, u'0') + u".xml"_s, body);
+    }
+    LoadOutcome load(Downloader &downloader, bool singleCall = false)
+    {
+        GameLoader loader(session, run, downloader, side);
+        return loader.run(singleCall);
+    }
+    LoadOutcome load() { return load(offline); }
+    QStringList resultLines() const { return LoadTextFile(home.file(u"result.txt"_s)); }
+    // The value of a named field in a result line.
+    QString field(const QString &line, const QString &name) const
+    {
+        const QStringList header = SplitCommaText(session.slResult.value(0));
+        return SplitCommaText(line).value(header.indexOf(name));
+    }
+};
+
+QStringList ids(const QStringList &resultLines)
+{
+    QStringList out;
+    for (qsizetype i = 1; i < resultLines.size(); ++i)
+        out.append(FirstCommaItem(resultLines[i]));
+    return out;
+}
+
+} // namespace
+
+class TestGameLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mixedIdListEndToEnd()
+    {
+        Fixture f;
+        f.cache(1,
+                answer(game(
+                    1, "Alpha Harbour",
+                    kDesigner +
+                        "<boardgameexpansion objectid=\"2\">Alpha: Tides</boardgameexpansion>\n")));
+        f.cache(2, answer(game(2, "Alpha: Tides",
+                               "<boardgameexpansion objectid=\"1\" inbound=\"true\">Alpha Harbour"
+                               "</boardgameexpansion>\n")));
+        f.cache(3, answer(game(3, "Gamma &amp; Sons", kDesigner)));
+        f.cache(4, "<boardgames><boardgame objectid=\"4\"><name>Trunc"); // not well-formed
+        f.cache(90526, answer(game(90526, "Never")));
+        f.session.idList = {
+            u"000001,7.5,\"\",\"\",\"great fun\",000111,\"ann\""_s,
+            u"000002,N/A,,,,,,\"from a geeklist\""_s,
+            u"just a note"_s,
+            u"1"_s,
+            u"90526"_s,
+            u"000004"_s,
+            u"000005"_s, // nothing cached
+            u"000003"_s,
+        };
+
+        const LoadOutcome outcome = f.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QCOMPARE(outcome.gamesWritten, 4);
+
+        const QStringList lines = f.resultLines();
+        QCOMPARE(lines, f.session.slResult);
+        QCOMPARE(ids(lines), (QStringList{u"1"_s, u"2"_s, u"1"_s, u"3"_s}));
+        QCOMPARE(f.field(lines[1], u"userrating"_s), u"7.5"_s);
+        QCOMPARE(f.field(lines[1], u"comment"_s), u"great fun"_s);
+        QCOMPARE(f.field(lines[2], u"exp"_s), u"Y"_s);
+        QCOMPARE(f.field(lines[2], u"comments_GL"_s), u"from a geeklist"_s);
+        QCOMPARE(f.field(lines[4], u"name"_s), u"Gamma & Sons"_s);
+        // CR LF after every line, the last one too.
+        QVERIFY(f.home.read(u"result.txt"_s).endsWith("\r\n"));
+
+        // Side tables: the shared designer once, linked to both games; the
+        // expansion pair once although both sides were loaded.
+        QCOMPARE(LoadTextFile(f.home.file(u"tbDesigner.txt"_s)),
+                 (QStringList{u"ID,Designer"_s, u"77,\"Ada Brightwater\""_s}));
+        QCOMPARE(LoadTextFile(f.home.file(u"tbGameDesi.txt"_s)),
+                 (QStringList{u"IDGame,IDDesi"_s, u"1,77"_s, u"3,77"_s}));
+        QCOMPARE(LoadTextFile(f.home.file(u"tbExpansion.txt"_s)),
+                 (QStringList{u"IDBase,IDExpa"_s, u"1,2"_s}));
+        QVERIFY(QFileInfo::exists(f.home.file(u"result_alt.txt"_s)));
+        QVERIFY(f.run.messages.isEmpty());
+    }
+
+    void stopAfterThirdGameWritesNothing()
+    {
+        Fixture f;
+        for (int id = 1; id <= 5; ++id)
+            f.cache(id, answer(game(id, "Game " + QByteArray::number(id))));
+        f.session.idList = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+        f.home.write(u"result.txt"_s, "previous\r\n");
+        f.run.onProcessEvents = [&](int) {
+            if (f.run.progressValue == 4)
+                f.run.setInProgress(false);
+        };
+        const LoadOutcome outcome = f.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Stopped);
+        QCOMPARE(f.home.read(u"result.txt"_s), QByteArray("previous\r\n"));
+        QVERIFY(!QFileInfo::exists(f.home.file(u"tbDesigner.txt"_s)));
+        QVERIFY(!QFileInfo::exists(f.home.file(u"result_alt.txt"_s)));
+        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    }
+
+    void downloadOnlyFillsCacheAndWritesHeader()
+    {
+        Fixture f;
+        f.session.settings.airplane_mode = false;
+        f.session.settings.only_files = true;
+        f.session.site.base = u"http://127.0.0.1:9"_s;
+        FakeDownloader net;
+        net.bodies[u"http://127.0.0.1:9/xmlapi/boardgame/7?stats=1"_s] = answer(game(7, "Seven"));
+        f.session.idList = {u"7"_s};
+        QCOMPARE(f.load(net).status, LoadOutcome::Status::Completed);
+        QCOMPARE(f.resultLines().size(), 1);
+        QVERIFY(QFileInfo::exists(f.home.file(u"xml/000007.xml"_s)));
+    }
+
+    void singleCallBatchesTwentyIds()
+    {
+        Fixture f;
+        f.session.settings.airplane_mode = false;
+        f.session.settings.price = true; // forced off for the run, restored after
+        f.session.site.base = u"http://127.0.0.1:9"_s;
+        QByteArray all;
+        for (int id = 1; id <= 41; ++id) {
+            f.session.idList.append(QString::number(id));
+            all += game(id, "Batch game " + QByteArray::number(id));
+        }
+        FakeDownloader net;
+        net.serve = [&](const QString &, int) { return std::optional<QByteArray>(answer(all)); };
+        QCOMPARE(f.load(net, true).status, LoadOutcome::Status::Completed);
+        QCOMPARE(net.requests.size(), 3);
+        const QString base = u"http://127.0.0.1:9/xmlapi/boardgame/"_s;
+        QCOMPARE(net.requests[2].url, base + u"41?stats=1"_s);
+        QVERIFY(net.requests[0].url.startsWith(base + u"1,2,3,"_s));
+        QVERIFY(net.requests[0].url.endsWith(u",20?stats=1"_s));
+        QVERIFY(net.requests[1].url.startsWith(base + u"21,22,"_s));
+        QVERIFY(net.requests[0].fileName.endsWith(u"xml/multiple0.xml"_s));
+        QCOMPARE(f.resultLines().size(), 42);
+        QVERIFY(f.session.settings.price);
+        QVERIFY(!f.session.slResult.value(0).split(u',').contains(u"price"_s));
+    }
+
+    void startChecks()
+    {
+        Fixture f;
+        QCOMPARE(f.load().status, LoadOutcome::Status::Refused);
+        QCOMPARE(f.run.messages, QStringList{u"The game list is empty"_s});
+
+        Fixture g;
+        g.home.write(u"blocker"_s, "a file, not a folder");
+        g.session.settings.xmlpath = g.home.file(u"blocker/xml"_s);
+        g.session.idList = {u"1"_s};
+        QCOMPARE(g.load().status, LoadOutcome::Status::Refused);
+        QCOMPARE(g.run.messages, QStringList{u"Can't start, XML cache path is invalid"_s});
+        QVERIFY(!QFileInfo::exists(g.home.file(u"result.txt"_s)));
+    }
+
+    void onlyNewGamesAndChoices()
+    {
+        Fixture f;
+        f.cache(1, answer(game(1, "Base")));
+        f.cache(2, answer(game(2, "Add-on",
+                               "<boardgameexpansion objectid=\"1\" inbound=\"true\">"
+                               "Base</boardgameexpansion>\n")));
+        f.cache(3, answer(game(3, "Other")));
+        f.session.idList = {u"1"_s, u"2"_s, u"3"_s};
+
+        // Without an old result every game is new.
+        f.session.settings.newgames = true;
+        QCOMPARE(f.load().gamesWritten, 3);
+        f.home.write(u"result_old.txt"_s, "id,name\r\n3,\"Other\"\r\nx,y\r\n");
+        f.load();
+        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"2"_s}));
+
+        f.session.settings.newgames = false;
+        f.session.settings.games = 1; // only games
+        f.load();
+        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"3"_s}));
+        f.session.settings.games = 2; // only expansions
+        f.load();
+        QCOMPARE(ids(f.session.slResult), QStringList{u"2"_s});
+    }
+
+    void exportStatusDateFilter()
+    {
+        Fixture f;
+        f.cache(1, answer(game(1, "Old entry")));
+        f.cache(2, answer(game(2, "New entry")));
+        f.cache(3, answer(game(3, "Short line")));
+        f.session.settings.exp_status = true;
+        f.session.settings.from_date = QDate(2020, 6, 1);
+        const QString flags = u",1,0,0,0,0,0,0,0,"_s;
+        f.session.idList = {u"000001,N/A,,,,000011,\"u\""_s + flags + u"20190101"_s,
+                            u"000002,N/A,,,,000012,\"u\""_s + flags + u"20210101"_s,
+                            u"000003,N/A,,,,000013,\"u\""_s};
+        f.load();
+        QCOMPARE(ids(f.session.slResult), (QStringList{u"2"_s, u"3"_s}));
+    }
+
+    void filterHookDecides()
+    {
+        Fixture f;
+        f.cache(1, answer(game(1, "Keep me")));
+        f.cache(2, answer(game(2, "Drop me")));
+        f.session.idList = {u"1"_s, u"2"_s};
+        f.session.settings.filtered = true;
+        f.session.gameFilter = u"name <> Drop me"_s;
+        GameLoader loader(f.session, f.run, f.offline, f.side);
+        loader.setFilter([](const QString &line, const QStringList &names) {
+            return !SplitCommaText(line).value(names.indexOf(u"name"_s)).startsWith(u"Drop"_s);
+        });
+        loader.run(false);
+        QCOMPARE(ids(f.session.slResult), QStringList{u"1"_s});
+    }
+
+    void countDuplicates()
+    {
+        QStringList lines{u"id,name"_s, u"5,a"_s, u"6,b"_s, u"5,a"_s};
+        QStringList kept = lines;
+        CountDuplicates(lines, false);
+        QCOMPARE(lines, (QStringList{u"id,name,count"_s, u"5,a,2"_s, u"6,b,1"_s, u"5,a,2"_s}));
+        CountDuplicates(kept, true);
+        QCOMPARE(kept, (QStringList{u"id,name,count"_s, u"5,a,2"_s, u"6,b,1"_s}));
+    }
+
+    void priceLabel()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(PriceLabelText(u"USD"_s, 1234.5, 4, 5), u"USD 1,234.50 (80%)"_s);
+        QLocale::setDefault(before);
+    }
+};
+
+TABULON_TEST(TestGameLoader)
+#include "tst_gameloader.moc"
