@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,11 @@ struct Session
     QString gameFilter; // the filter expression in force
     QStringList slPlayStats;
     QStringList slPlayStatU;
-    QDateTime lastDownload; // start of the most recent download
-    QDateTime timeStart;    // run mark: set after each game's document is had
+    QDateTime lastDownload; // start of the most recent download, for display
+    // The same start on a monotonic clock: the calls delay is measured on it,
+    // so a change of the system time neither skips nor stretches a wait.
+    QElapsedTimer lastDownloadClock;
+    QDateTime timeStart; // run mark: set after each game's document is had
     bool checkFirst = true;
 
     // History lists of the pickers.
