@@ -21,6 +21,7 @@ struct Session
     SiteConfig site;
 
     QStringList idList;   // the ID list, one game a line
+    QString pathGList;    // the ID list's file: last loaded as text or saved
     QStringList slResult; // the game list: header, then one line per game
     SubstitutionList substitutions;
     ModifyRules modifyRules;
