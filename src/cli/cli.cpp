@@ -12,7 +12,9 @@ namespace {
 const char *const kUsage = "Tabulon on the command line: builds game lists and result files\n"
                            "from the game site's data without a window.\n\n"
                            "Commands:\n"
-                           "  load    Loads the games of the ID list into the result file.\n\n"
+                           "  load          Loads the games of the ID list into the result file.\n"
+                           "  settings      Prints the effective value of every settings key.\n"
+                           "  run-cartomat  Saves the game list and starts Cartomat on its script.\n\n"
                            "Run 'tabulon-cli COMMAND --help' for a command's options.";
 
 struct Command
@@ -23,6 +25,8 @@ struct Command
 
 const Command kCommands[] = {
     {"load", runLoad},
+    {"settings", runSettings},
+    {"run-cartomat", runRunCartomat},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "clicommon.h"
 
 #include "common/paths.h"
+#include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ void CommonOptions::addTo(QCommandLineParser &parser) const
 {
     parser.addOption(home);
     parser.addOption(option);
+    parser.addOption(profile);
 }
 
 bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
@@ -27,6 +29,18 @@ bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
         qputenv("TABULON_HOME", dir.toLocal8Bit());
     }
     session = Session(ProgramFolder());
+    const QString settingsFile = SettingsFileName(session.programFolder);
+    session.site = LoadSiteConfig(settingsFile);
+    LoadSettings(session, settingsFile);
+    if (parser.isSet(profile)) {
+        QString name = parser.value(profile).trimmed();
+        if (!name.endsWith(u".ini"_s, Qt::CaseInsensitive))
+            name += u".ini"_s;
+        if (!LoadProfile(session, name)) {
+            err << "No such profile in " << session.programFolder << ": " << name << Qt::endl;
+            return false;
+        }
+    }
     for (const QString &assignment : parser.values(option)) {
         const qsizetype eq = assignment.indexOf(u'=');
         if (eq <= 0) {
@@ -34,9 +48,13 @@ bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
             return false;
         }
         const QString key = assignment.left(eq).trimmed();
-        const SettingKey *setting = FindSettingKey(u"main"_s, key);
+        const qsizetype slash = key.indexOf(u'/');
+        const SettingKey *setting = slash >= 0 ? FindSettingKey(key.left(slash), key.mid(slash + 1))
+                                               : FindSettingKey(u"main"_s, key);
+        if (!setting && slash < 0)
+            setting = FindSettingKey(u"setup"_s, key);
         if (!setting) {
-            err << "Unknown settings key in section \"main\": " << key << Qt::endl;
+            err << "Unknown settings key in section \"main\" or \"setup\": " << key << Qt::endl;
             return false;
         }
         if (!SetSettingFromText(*setting, session.settings, assignment.mid(eq + 1))) {

@@ -8,21 +8,29 @@
 
 namespace tabulon::cli {
 
-// The options every command takes: --home DIR and --option key=value.
+// The options every command takes: --home DIR, --profile NAME and
+// --option key=value.
 struct CommonOptions
 {
     QCommandLineOption home{QStringLiteral("home"),
                             QStringLiteral("Uses DIR as the program folder."),
                             QStringLiteral("DIR")};
     QCommandLineOption option{QStringLiteral("option"),
-                              QStringLiteral("Sets a key of section \"main\" for this run only "
-                                             "(repeatable)."),
+                              QStringLiteral("Sets a key of section \"main\" or \"setup\" "
+                                             "(key or section/key) for this run only, without "
+                                             "saving it (repeatable)."),
                               QStringLiteral("key=value")};
+    QCommandLineOption profile{QStringLiteral("profile"),
+                               QStringLiteral("Loads the profile NAME of the program folder "
+                                              "first."),
+                               QStringLiteral("NAME")};
 
     void addTo(QCommandLineParser &parser) const;
-    // Sets up the session: program folder, default settings, then the
-    // --option overrides. False, with the reason on err, when an override
-    // names no key or has a value the key cannot take.
+    // Sets up the session: program folder, then the settings file of the
+    // program folder (its section "site" too), then the profile, then the
+    // --option overrides. Nothing is written back. False, with the reason on
+    // err, when the profile does not exist or an override names no key or
+    // has a value the key cannot take.
     bool prepare(const QCommandLineParser &parser, Session &session, QTextStream &err) const;
 };
 

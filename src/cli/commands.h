@@ -8,5 +8,7 @@ namespace tabulon::cli {
 // Each command takes its own arguments (the program name first, then the
 // command's options) and returns the exit code.
 int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runSettings(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

@@ -25,10 +25,14 @@ QList<SettingKey> buildKeys()
     return {
         {u"main"_s, u"main_left"_s, SettingType::Integer, true,
          [](const Settings &s) { return s.main_left ? QVariant(*s.main_left) : QVariant(); },
-         [](Settings &s, const QVariant &v) { s.main_left = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt; }},
+         [](Settings &s, const QVariant &v) {
+             s.main_left = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+         }},
         {u"main"_s, u"main_top"_s, SettingType::Integer, true,
          [](const Settings &s) { return s.main_top ? QVariant(*s.main_top) : QVariant(); },
-         [](Settings &s, const QVariant &v) { s.main_top = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt; }},
+         [](Settings &s, const QVariant &v) {
+             s.main_top = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
+         }},
         {u"main"_s, u"user"_s, SettingType::String, true,
          [](const Settings &s) { return QVariant(s.user); },
          [](Settings &s, const QVariant &v) { s.user = v.toString(); }},
@@ -424,7 +428,8 @@ QList<SettingKey> buildKeys()
          [](Settings &s, const QVariant &v) { s.style = v.toString(); }},
         {u"main"_s, u"guild"_s, SettingType::String, true,
          [](const Settings &s) { return QVariant(s.guild); },
-         [](Settings &s, const QVariant &v) { s.guild = v.toString(); }},    };
+         [](Settings &s, const QVariant &v) { s.guild = v.toString(); }},
+    };
 }
 
 } // namespace
@@ -459,12 +464,16 @@ QString SettingValueText(const SettingKey &key, const Settings &settings)
     case SettingType::Real: {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(v.toDouble(), 'g', 15);
+        // The shortest text that reads back as the very same number.
+        return locale.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     case SettingType::String:
         return v.toString();
     case SettingType::QuotedString:
-        return EnsureQuoted(v.toString());
+        // Always enclosed, even when the text itself begins or ends with a
+        // double quote: the reader removes one quote at each end, so only
+        // this keeps such a separator intact.
+        return u'"' + v.toString() + u'"';
     }
     return QString();
 }
@@ -513,9 +522,17 @@ bool SetSettingFromText(const SettingKey &key, Settings &settings, const QString
         key.set(settings, value);
         return true;
     }
-    case SettingType::QuotedString:
-        key.set(settings, Unquote(text));
+    case SettingType::QuotedString: {
+        // Blanks around the quotes of a hand-written "key = \", \"" are not
+        // part of the value; without quotes every blank is.
+        QString value = text;
+        if (value.trimmed().startsWith(u'"'))
+            value.remove(0, value.indexOf(u'"'));
+        if (value.trimmed().endsWith(u'"'))
+            value.truncate(value.lastIndexOf(u'"') + 1);
+        key.set(settings, Unquote(value));
         return true;
+    }
     }
     return false;
 }

@@ -1,0 +1,72 @@
+#include "consumers/cartomat.h"
+
+#include "common/paths.h"
+#include "common/textfile.h"
+#include "runcontrol.h"
+#include "session.h"
+#include "settings/settingsfile.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon {
+
+QString CartomatSwitch(int mode)
+{
+    static const QStringList switches = {
+        QString(),        u" /CREATEPDF"_s, u" /PRINT"_s,     u" /CREATEBMP"_s,
+        u" /CREATEJPG"_s, u" /CREATEPNG"_s, u" /CREATEGIF"_s, u" /CREATEGIFA"_s,
+    };
+    return switches.value(mode);
+}
+
+QString CartomatParameters(const QString &scriptPath, int mode)
+{
+    return u'"' + scriptPath + u'"' + CartomatSwitch(mode);
+}
+
+QStringList CartomatArguments(const QString &scriptPath, int mode)
+{
+    QStringList arguments{scriptPath};
+    const QString option = CartomatSwitch(mode).trimmed();
+    if (!option.isEmpty())
+        arguments.append(option);
+    return arguments;
+}
+
+CartomatOutcome actRunCartomat(Session &session, RunControl &run)
+{
+    const Settings &settings = session.settings;
+    const QString resultFile = ExpandPath(settings.result);
+    if (!session.slResult.isEmpty() && !resultFile.isEmpty()) {
+        QString error;
+        if (!SaveTextFile(session.slResult, resultFile, settings.save_unicode, &error)) {
+            run.message(u"The result file could not be written: "_s + resultFile +
+                        (error.isEmpty() ? QString() : u" ("_s + error + u')'));
+            return CartomatOutcome::ResultNotWritten;
+        }
+    }
+
+    const QString program = ExpandPath(settings.cartomatpath);
+    if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        run.message(u"Cartomat program not found"_s);
+        return CartomatOutcome::ProgramNotFound;
+    }
+    const QString script = ExpandPath(settings.cartomatscript);
+    if (script.isEmpty() || !QFileInfo(script).isFile()) {
+        run.message(u"Cartomat script not found"_s);
+        return CartomatOutcome::ScriptNotFound;
+    }
+
+    AddHistoryEntry(session.historyScripts, settings.cartomatscript);
+
+    // An argument list, never a command line: the path reaches the program
+    // as one argument whatever blanks or quotes it holds.
+    if (!QProcess::startDetached(program, CartomatArguments(script, settings.cartomat)))
+        return CartomatOutcome::StartFailed;
+    return CartomatOutcome::Started;
+}
+
+} // namespace tabulon
