@@ -51,9 +51,8 @@ IniFile IniFile::fromText(const QString &text)
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0 && !isComment(trimmed))
             entry.key = line.left(eq).trimmed();
-        if (entry.key.isEmpty())
-            entry.raw = line;
-        else
+        entry.raw = line;
+        if (!entry.key.isEmpty())
             entry.value = line.mid(eq + 1);
         ini.m_sections.last().lines.append(entry);
     }
@@ -69,7 +68,7 @@ QString IniFile::toText() const
         if (section.hasHeader)
             out += (section.header.isEmpty() ? u'[' + section.name + u']' : section.header) + u'\n';
         for (const Line &line : section.lines)
-            out += (line.key.isEmpty() ? line.raw : line.key + u'=' + line.value) + u'\n';
+            out += line.raw + u'\n';
     }
     return out;
 }
@@ -136,6 +135,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     for (Line &line : s->lines) {
         if (!line.key.isEmpty() && sameName(line.key, key)) {
             line.value = clean;
+            line.raw = line.key + u'=' + clean;
             return;
         }
     }
@@ -148,6 +148,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     Line line;
     line.key = key;
     line.value = clean;
+    line.raw = key + u'=' + clean;
     s->lines.insert(at, line);
 }
 

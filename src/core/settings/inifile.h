@@ -50,7 +50,7 @@ private:
     {
         QString key; // empty for a line that holds no key
         QString value;
-        QString raw; // the line as read, for lines without a key
+        QString raw; // the line as written out
     };
     struct Section
     {

@@ -253,7 +253,9 @@ QString actProfileSave(Session &session, RunControl &run, QStringList &profiles)
             run.message(error);
         return QString();
     }
-    if (!profiles.contains(name)) {
+    // Entries are lower-cased: a name that differs only in case is the same
+    // profile, now saved again.
+    if (!profiles.contains(name, Qt::CaseInsensitive)) {
         AddHistoryEntry(profiles, name);
         session.settings.last_profile = name;
     }
