@@ -13,6 +13,7 @@ packages=(
   curl ca-certificates
   python3
   libxml2-utils time
+  zbar-tools
   xvfb xauth
 )
 
