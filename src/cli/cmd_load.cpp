@@ -5,8 +5,8 @@
 #include "common/textfile.h"
 #include "consolerun.h"
 #include "loader/gameloader.h"
+#include "loader/loadersidedata.h"
 #include "loader/rewriterules.h"
-#include "loader/sidedata.h"
 #include "site/downloader.h"
 
 #include <QElapsedTimer>
@@ -56,7 +56,8 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     ConsoleRunControl run(err, parser.isSet(yes));
     OfflineDownloader downloader;
-    GameSideData sideData;
+    LoaderSideData sideData(session.settings, ExpandFolder(session.settings.imagespath),
+                            downloader);
     GameLoader loader(session, run, downloader, sideData);
 
     QElapsedTimer timer;
