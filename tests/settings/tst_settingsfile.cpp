@@ -53,9 +53,13 @@ void changeKey(const SettingKey &key, Settings &s, int index)
         key.set(s, QString(u"C:/My Games/"_s + key.key));
         break;
     case SettingType::QuotedString:
-        // Blanks at both ends, and quotes of its own at both ends.
-        key.set(s, index % 2 ? QString(u" ; "_s + key.key + u' ')
-                             : QString(u" \""_s + key.key + u"\" "_s));
+        // Blanks at both ends, quotes of its own at both ends, and both.
+        if (index % 3 == 0)
+            key.set(s, QString(u" ; "_s + key.key + u' '));
+        else if (index % 3 == 1)
+            key.set(s, QString(u'"' + key.key + u'"'));
+        else
+            key.set(s, QString(u" \""_s + key.key + u"\" "_s));
         break;
     }
 }
@@ -139,10 +143,10 @@ private slots:
 
         Session back(dir.path());
         LoadSettings(back, file);
-        QCOMPARE(valueTexts(back.settings, true), valueTexts(session.settings, true));
-        QCOMPARE(back.settings.conv[0], session.settings.conv[0]);
-        QCOMPARE(back.settings.sepa_tags, session.settings.sepa_tags);
-        QCOMPARE(back.settings.date_end, session.settings.date_end);
+        for (const SettingKey &key : SettingKeys())
+            if (key.written)
+                QVERIFY2(key.get(back.settings) == key.get(session.settings),
+                         qPrintable(key.key + u": "_s + SettingValueText(key, back.settings)));
         // The read-only switches are never written: they read as defaults.
         QVERIFY(!back.settings.full);
         QVERIFY(!text.contains(u"\nfull="_s));
