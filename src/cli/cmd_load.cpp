@@ -8,9 +8,12 @@
 #include "loader/loadersidedata.h"
 #include "loader/rewriterules.h"
 #include "site/downloader.h"
+#include "site/internet.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,18 +47,17 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 2;
     if (parser.isSet(airplane))
         session.settings.airplane_mode = true;
-    if (!session.settings.airplane_mode) {
-        err << "Downloading is not available in this version yet: run with --airplane to load "
-               "from the cache."
-            << Qt::endl;
-        return 2;
-    }
 
     session.idList = LoadTextFile(session.programFolder + u"gamelist.txt"_s);
     session.substitutions = LoadChanges(ExpandPath(session.settings.change));
 
     ConsoleRunControl run(err, parser.isSet(yes));
-    OfflineDownloader downloader;
+    // Airplane mode never builds the network engine at all.
+    OfflineDownloader offline;
+    std::unique_ptr<TDMInternet> internet;
+    if (!session.settings.airplane_mode)
+        internet = std::make_unique<TDMInternet>(session, run);
+    Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
     LoaderSideData sideData(session.settings, ExpandFolder(session.settings.imagespath),
                             downloader);
     GameLoader loader(session, run, downloader, sideData);

@@ -97,6 +97,26 @@ private slots:
         QVERIFY(!QFile::exists(SettingsFileName(dir.path()))); // reading writes nothing
     }
 
+    void optionString_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("result"); // starting from "12222222"
+        QTest::addRow("all set") << u"01201201"_s << u"01201201"_s;
+        QTest::addRow("short leaves the rest") << u"00"_s << u"00222222"_s;
+        QTest::addRow("other characters leave a box") << u"0x3 -1..9"_s << u"02222122"_s;
+        QTest::addRow("past eight ignored") << u"000000000"_s << u"00000000"_s;
+        QTest::addRow("empty") << QString() << u"12222222"_s;
+    }
+    void optionString()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, result);
+        Settings s;
+        s.setOptionString(loaded);
+        QCOMPARE(s.optionString(), result);
+        QCOMPARE(s.tag_own == TriState::Checked, result.at(0) == u'1');
+    }
+
     void defaultsRoundTrip()
     {
         test::TempFolder dir;

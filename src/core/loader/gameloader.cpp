@@ -16,6 +16,7 @@
 #include "site/cache.h"
 #include "site/cachenames.h"
 #include "site/downloader.h"
+#include "site/endpoints.h"
 #include "site/xmldocument.h"
 
 #include <QDateTime>
@@ -122,10 +123,9 @@ LoadOutcome GameLoader::run(bool singleCall)
     m_run.setInProgress(true);
     m_session.slPlayStats.clear();
 
-    const GenreConstants &genre = genreConstants(settings.genre);
-    const QString gameUrlBase = m_session.site.base + QLatin1String(genre.gamePath);
-    const QString querySeparator = QLatin1String(genre.querySeparator);
-    const QString statsQuery = settings.price ? u"stats=1&pricehistory=1"_s : u"stats=1"_s;
+    auto gameUrl = [&](const QString &ids) {
+        return GameDocumentUrl(m_session.site, settings.genre, ids, settings.price);
+    };
 
     // Single-call mode: one request for every 20 lines.
     QStringList batchUrls;
@@ -138,7 +138,7 @@ LoadOutcome GameLoader::run(bool singleCall)
                 if (const auto id = ParseInteger(FirstCommaItem(lines[i])))
                     ids.append(QString::number(*id));
             }
-            batchUrls.append(gameUrlBase + ids.join(u',') + querySeparator + statsQuery);
+            batchUrls.append(gameUrl(ids.join(u',')));
             const QString file = BatchCacheFileName(xmlFolder, settings.genre, b);
             QFile::remove(file);
             batchFiles.append(file);
@@ -181,13 +181,13 @@ LoadOutcome GameLoader::run(bool singleCall)
                 QString url;
                 QString file;
                 if (settings.price) {
-                    url = gameUrlBase + QString::number(id) + querySeparator + statsQuery;
+                    url = gameUrl(QString::number(id));
                     file = XmlCacheFileName(xmlFolder, settings.genre, id);
                 } else if (singleCall) {
                     url = batchUrls.value(i / kBatchSize);
                     file = batchFiles.value(i / kBatchSize);
                 } else {
-                    url = gameUrlBase + QString::number(id) + querySeparator + statsQuery;
+                    url = gameUrl(QString::number(id));
                     file = XmlCacheFileName(xmlFolder, settings.genre, id);
                 }
                 const bool available = FetchCached(m_downloader, url, file, settings);

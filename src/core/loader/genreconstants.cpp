@@ -1,29 +1,31 @@
 #include "loader/genreconstants.h"
 
+#include "site/endpoints.h"
+
 #include <array>
 
 namespace tabulon {
 
 namespace {
 constexpr std::array<GenreConstants, kGenreCount> kGenres = {{
-    {"/xmlapi/boardgame/", "?", "boardgamedesigner", "boardgamepublisher", "boardgameartist",
-     "boardgamecategory", "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
-    {"/xmlapi2/family?id=", "&", "rpgdesigner", "rpgproducer", "rpgartist", "rpgfamily",
-     "rpgmechanic", "rpgsystem", "rpgsetting"},
-    {"/xmlapi/boardgame/", "?", "rpgdesigner", "rpgproducer", "rpgartist", "rpgcategory",
-     "rpgmechanic", "rpg", "rpgcategory"},
-    {"/xmlapi/boardgame/", "?", "videogamedeveloper", "videogamepublisher", "videogameartist",
-     "videogametheme", "videogamegenre", "videogameplatform", "videogameseries"},
-    {"/xmlapi/boardgame/", "?", "boardgamedesigner", "boardgamepublisher", "boardgameartist",
-     "boardgamecategory", "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
+    {"boardgamedesigner", "boardgamepublisher", "boardgameartist", "boardgamecategory",
+     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
+    {"rpgdesigner", "rpgproducer", "rpgartist", "rpgfamily", "rpgmechanic", "rpgsystem",
+     "rpgsetting"},
+    {"rpgdesigner", "rpgproducer", "rpgartist", "rpgcategory", "rpgmechanic", "rpg", "rpgcategory"},
+    {"videogamedeveloper", "videogamepublisher", "videogameartist", "videogametheme",
+     "videogamegenre", "videogameplatform", "videogameseries"},
+    {"boardgamedesigner", "boardgamepublisher", "boardgameartist", "boardgamecategory",
+     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
 }};
 } // namespace
 
 QString GenreConstants::gameRequest(qint64 id, bool priceHistory) const
 {
-    return QString::fromLatin1(gamePath) + QString::number(id) +
-           QString::fromLatin1(querySeparator) +
-           (priceHistory ? QStringLiteral("stats=1&pricehistory=1") : QStringLiteral("stats=1"));
+    // The table is the only place GenreConstants live, so the position in it
+    // is the genre.
+    const auto genre = int(this - kGenres.data());
+    return GameDocumentPath(genre, QString::number(id), priceHistory);
 }
 
 const GenreConstants &genreConstants(int genre)

@@ -5,14 +5,12 @@
 namespace tabulon {
 
 // What differs between the five genres (0 "Boardgames", 1 "RPGs",
-// 2 "RPG Items", 3 "Videogames", 4 "Accessories"): where a game's document
-// is requested and which element names carry its people and lists. Plain
-// C strings, so the document walk can compare element names without
-// converting them.
+// 2 "RPG Items", 3 "Videogames", 4 "Accessories"): which element names carry
+// a game's people and lists. Plain C strings, so the document walk can
+// compare element names without converting them. Where the document is
+// requested is kept with the other site addresses (site/endpoints.h).
 struct GenreConstants
 {
-    const char *gamePath;       // after the site's base address, before the ID
-    const char *querySeparator; // before "stats=1"
     const char *designer;
     const char *publisher;
     const char *artist;

@@ -1,0 +1,371 @@
+#include "site/internet.h"
+
+#include "common/textutil.h"
+#include "runcontrol.h"
+#include "session.h"
+#include "site/endpoints.h"
+#include "site/token.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSslSocket>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon {
+
+namespace {
+
+// How often a waiting download lets the front end breathe and looks at Stop.
+constexpr int kTickMs = 25;
+constexpr int kMaxRetryAfterS = 3600;
+
+bool isWebUrl(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == u"http" || url.scheme() == u"https");
+}
+
+// The token is for the site alone: same scheme, host and port as the base
+// address, so neither the image host nor a redirect elsewhere (nor a
+// downgrade to plain HTTP) ever sees it.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int defaultPort = a.scheme() == u"https" ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+QString shown(const QUrl &url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+QString tokenMessage()
+{
+    return u"The site refused the request (HTTP 401 Unauthorized): the API token is missing or "
+           "not valid. Set a valid token in the environment variable "_s +
+           QString::fromUtf16(kTokenVariable) + u" or in the system keychain (service \""_s +
+           QString::fromUtf16(kTokenKeychainService) + u"\", entry \""_s +
+           QString::fromUtf16(kTokenKeychainKey) + u"\"), then try again."_s;
+}
+
+// Moves the finished temporary file over the target in one step.
+bool replaceTarget(QTemporaryFile &temp, const QString &target, QString *error)
+{
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0) {
+        *error = u"Cannot write "_s + target;
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+int ParseRetryAfter(const QByteArray &value, const QDateTime &now)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const qlonglong seconds = text.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : int(qMin<qlonglong>(seconds, kMaxRetryAfterS));
+    // HTTP dates are written "Wed, 21 Oct 2015 07:28:00 GMT".
+    QDateTime when =
+        QLocale::c().toDateTime(QString::fromLatin1(text), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
+    if (when.isValid())
+        when.setTimeSpec(Qt::UTC);
+    else
+        when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!when.isValid())
+        return -1;
+    return int(qBound(qint64(0), now.secsTo(when), qint64(kMaxRetryAfterS)));
+}
+
+TDMInternet::TDMInternet(Session &session, RunControl &run)
+    : m_session(session), m_run(run), m_curl(run), m_tokenSource([] { return ReadApiToken(); })
+{
+}
+
+TDMInternet::~TDMInternet() = default;
+
+bool TDMInternet::SSLLibrariesPresent()
+{
+    return QSslSocket::supportsSsl();
+}
+
+void TDMInternet::setStallTimeoutMs(int ms)
+{
+    m_stallTimeoutMs = qMax(1, ms);
+}
+
+void TDMInternet::setTokenSource(std::function<QString()> source)
+{
+    m_tokenSource = std::move(source);
+    m_token.reset();
+}
+
+bool TDMInternet::stopped() const
+{
+    // Stop is a change of the flag during this call: a download started
+    // outside any long operation is not taken as stopped.
+    return m_runningAtCall && !m_run.inProgress();
+}
+
+QString TDMInternet::tokenFor(const QUrl &url)
+{
+    if (!sameOrigin(url, QUrl(SiteBase(m_session.site))))
+        return {};
+    if (!m_token) {
+        const QString token = m_tokenSource ? m_tokenSource() : QString();
+        m_token = IsUsableToken(token) ? token : QString();
+    }
+    return *m_token;
+}
+
+void TDMInternet::keepCallsDelay()
+{
+    QElapsedTimer &last = m_session.lastDownloadClock;
+    const qint64 delay = m_session.settings.wait;
+    if (last.isValid() && delay > 0) {
+        for (qint64 left = delay - last.elapsed(); left > 0 && !stopped();
+             left = delay - last.elapsed()) {
+            m_run.waitMs(int(left));
+            left = delay - last.elapsed();
+            // A front end whose wait returned early (without Stop) still
+            // gets the full delay, slice by slice.
+            if (left > 0 && !stopped()) {
+                m_run.processEvents();
+                QThread::msleep(quint64(qMin<qint64>(left, kTickMs)));
+            }
+        }
+    }
+    last.start();
+    m_session.lastDownload = QDateTime::currentDateTime();
+}
+
+bool TDMInternet::GetInetFile(const QString &sFileURL, const QString &sFileName, bool bDelete,
+                              bool bNoCache)
+{
+    const Settings &settings = m_session.settings;
+    const QString target = QDir(m_session.programFolder).absoluteFilePath(sFileName);
+    if (settings.airplane_mode)
+        return QFileInfo::exists(target);
+    if (bDelete && QFileInfo::exists(target))
+        QFile::remove(target);
+    m_runningAtCall = m_run.inProgress();
+    download(bNoCache ? AddRandomParam(sFileURL) : sFileURL, target);
+    return QFileInfo::exists(target);
+}
+
+bool TDMInternet::download(const QString &url, const QString &target)
+{
+    const QUrl first(url, QUrl::TolerantMode);
+    const bool useCurl = m_session.settings.engine_alt;
+    if (!isWebUrl(first))
+        return false;
+    if (first.scheme() == u"https" && !SSLLibrariesPresent())
+        return false;
+    if (useCurl && !TDMcurl::CurlPresent())
+        return false;
+
+    for (int retry = 0;; ++retry) {
+        keepCallsDelay();
+        if (stopped())
+            return false;
+
+        HopResult result;
+        QUrl hop = first;
+        for (int hops = 0;; ++hops) {
+            const QString token = tokenFor(hop);
+            if (useCurl) {
+                QTemporaryFile temp(target + u".XXXXXX"_s);
+                if (!temp.open())
+                    throw DownloadError(u"Cannot write "_s + target + u": "_s + temp.errorString());
+                temp.close();
+                result = m_curl.ExeCurl_run(hop, temp.fileName(), token, m_stallTimeoutMs,
+                                            [this] { return stopped(); });
+                if (result.kind == HopResult::Kind::Answered && result.stored &&
+                    !replaceTarget(temp, target, &result.error))
+                    result.kind = HopResult::Kind::WriteFailed;
+            } else {
+                QSaveFile out(target);
+                if (!out.open(QIODevice::WriteOnly))
+                    throw DownloadError(u"Cannot write "_s + target + u": "_s + out.errorString());
+                result = builtinHop(hop, token, out);
+                if (result.kind == HopResult::Kind::Answered && result.stored && !out.commit()) {
+                    result.kind = HopResult::Kind::WriteFailed;
+                    result.error = u"Cannot write "_s + target + u": "_s + out.errorString();
+                }
+            }
+            if (result.kind != HopResult::Kind::Answered || !result.redirect.isValid())
+                break;
+            const QUrl next = hop.resolved(result.redirect);
+            if (!isWebUrl(next) || hops + 1 > kMaxRedirects) {
+                result.kind = HopResult::Kind::Failed;
+                result.error =
+                    isWebUrl(next) ? u"Too many redirects"_s : u"Redirected to "_s + shown(next);
+                break;
+            }
+            hop = next;
+        }
+
+        switch (result.kind) {
+        case HopResult::Kind::Stopped:
+            return false;
+        case HopResult::Kind::WriteFailed:
+            throw DownloadError(result.error);
+        case HopResult::Kind::Failed:
+            // curl's failures are silent: the caller sees that no file came.
+            if (useCurl)
+                return false;
+            throw DownloadError(u"Could not download "_s + shown(hop) + u": "_s + result.error);
+        case HopResult::Kind::Answered:
+            break;
+        }
+        if (result.stored)
+            return true;
+        if (result.status == 401)
+            throw DownloadError(tokenMessage());
+        if (result.status == 429 || result.status == 503) {
+            if (retry >= m_maxRetries)
+                throw DownloadError(
+                    u"The site is still refusing requests (HTTP %1) after %2 retries: %3. Try "
+                    "again later, or raise the calls delay."_s.arg(result.status)
+                        .arg(m_maxRetries)
+                        .arg(shown(hop)));
+            const int pause =
+                result.retryAfterS >= 0
+                    ? result.retryAfterS * 1000
+                    : m_backoffMs.value(qMin<qsizetype>(retry, m_backoffMs.size() - 1), 30000);
+            if (pause > 0)
+                m_run.waitMs(pause);
+            if (stopped())
+                return false;
+            continue;
+        }
+        throw DownloadError(
+            u"The site answered HTTP %1 for %2"_s.arg(result.status).arg(shown(hop)));
+    }
+}
+
+HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFile &out)
+{
+    HopResult result;
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    // Each hop is decided here, so the token never follows a redirect away.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept", kAcceptHeader);
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+
+    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
+    enum class Abort { None, Stopped, Stalled, WriteFailed } abort = Abort::None;
+    bool storing = false;
+    QElapsedTimer sinceData;
+    sinceData.start();
+
+    auto takeData = [&] {
+        if (!reply->isOpen())
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (!storing || abort != Abort::None || chunk.isEmpty())
+            return;
+        if (out.write(chunk) != chunk.size()) {
+            abort = Abort::WriteFailed;
+            result.error = out.errorString();
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        storing = status >= 200 && status < 300;
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+        sinceData.restart();
+        takeData();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&] { sinceData.restart(); });
+
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(kTickMs);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (reply->isFinished())
+            return;
+        m_run.processEvents();
+        if (stopped())
+            abort = Abort::Stopped;
+        else if (sinceData.elapsed() >= m_stallTimeoutMs)
+            abort = Abort::Stalled;
+        if (abort != Abort::None)
+            reply->abort();
+    });
+    tick.start();
+    if (!reply->isFinished())
+        loop.exec();
+    tick.stop();
+    takeData();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (abort) {
+    case Abort::Stopped:
+        result.kind = HopResult::Kind::Stopped;
+        return result;
+    case Abort::Stalled:
+        result.kind = HopResult::Kind::Failed;
+        result.error = u"No data for %1 s"_s.arg(m_stallTimeoutMs / 1000.0);
+        return result;
+    case Abort::WriteFailed:
+        result.kind = HopResult::Kind::WriteFailed;
+        result.error = u"Cannot write "_s + out.fileName() + u": "_s + result.error;
+        return result;
+    case Abort::None:
+        break;
+    }
+    // Errors below the content range are the connection's: no complete
+    // answer came (refused, TLS, a body cut off), whatever the status said.
+    const bool transportError =
+        error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
+                                            (error >= QNetworkReply::ProtocolUnknownError &&
+                                             error < QNetworkReply::InternalServerError));
+    if (transportError || result.status == 0) {
+        result.kind = HopResult::Kind::Failed;
+        result.error = reply->errorString();
+        return result;
+    }
+    result.kind = HopResult::Kind::Answered;
+    if (result.status >= 300 && result.status < 400) {
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (location.isValid())
+            result.redirect = url.resolved(location);
+    }
+    result.retryAfterS =
+        ParseRetryAfter(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
+    result.stored = storing;
+    return result;
+}
+
+} // namespace tabulon

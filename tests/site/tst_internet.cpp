@@ -1,0 +1,479 @@
+#include "fakerun.h"
+#include "fakesite.h"
+#include "session.h"
+#include "site/cache.h"
+#include "site/internet.h"
+#include "site/token.h"
+#include "site/xmldocument.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kToken = u"0f8fad5b-d9cb-469f-a165-70867728950e"_s;
+const QString kGamePath = u"/xmlapi/boardgame/13?stats=1"_s;
+
+QByteArray gameDocument(const QByteArray &name = "Catan")
+{
+    return "<boardgames termsofuse=\"https://example.invalid/xmlapi/termsofuse\">\n"
+           "\t<boardgame objectid=\"13\">\n\t\t<yearpublished>1995</yearpublished>\n"
+           "\t\t<name primary=\"true\" sortindex=\"1\">" +
+           name + "</name>\n\t</boardgame>\n</boardgames>\n";
+}
+
+// One download set-up: its own program folder, the fake site as the site,
+// no calls delay and short retry pauses unless a test asks otherwise.
+struct Env
+{
+    TempFolder home;
+    Session session{home.path()};
+    FakeRunControl run;
+    TDMInternet net{session, run};
+    QString target = home.file(u"xml/000013.xml"_s);
+
+    Env(const FakeSite &site, bool curl)
+    {
+        QDir().mkpath(home.file(u"xml"_s));
+        session.site.base = site.base();
+        session.settings.wait = 0;
+        session.settings.engine_alt = curl;
+        net.setTokenSource([] { return kToken; });
+        net.setBackoffScheduleMs({10, 20});
+        net.setStallTimeoutMs(3000);
+        run.setInProgress(true);
+    }
+    bool get(const QString &url, bool deleteFirst = true, bool noCache = false)
+    {
+        return net.GetInetFile(url, target, deleteFirst, noCache);
+    }
+    // The message of the DownloadError the call throws; empty when none.
+    QString error(const QString &url, bool deleteFirst = true)
+    {
+        try {
+            get(url, deleteFirst);
+        } catch (const DownloadError &e) {
+            return e.message();
+        }
+        return {};
+    }
+    QStringList leftovers() const { return QDir(home.file(u"xml"_s)).entryList(QDir::Files); }
+};
+
+QJsonObject rule(std::initializer_list<std::pair<QString, QJsonValue>> fields)
+{
+    QJsonObject o;
+    for (const auto &[key, value] : fields)
+        o.insert(key, value);
+    return o;
+}
+
+void addEngineColumn()
+{
+    QTest::addColumn<bool>("curl");
+}
+
+void engineRows()
+{
+    addEngineColumn();
+    QTest::addRow("built-in") << false;
+    QTest::addRow("curl") << true;
+}
+
+} // namespace
+
+class TestInternet : public QObject
+{
+    Q_OBJECT
+
+    FakeSite m_site;
+
+    bool skipWithoutCurl(bool curl) { return curl && !TDMcurl::CurlPresent(); }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_site.start(), qPrintable(m_site.error())); }
+
+    void init()
+    {
+        m_site.setRules({});
+        m_site.clearRequests();
+        m_site.setDocument(kGamePath, gameDocument());
+    }
+
+    void fetchesWithHeadersAndCaches_data() { engineRows(); }
+    void fetchesWithHeadersAndCaches()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        Env env(m_site, curl);
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+        QVERIFY(env.session.lastDownload.isValid());
+        // The cache answers now: no second request.
+        QVERIFY(FetchCached(env.net, m_site.base() + kGamePath, env.target, env.session.settings));
+        // The cache buster still reaches the same document, a relative
+        // target lands in the program folder, and a download outside any
+        // long operation is not taken as stopped.
+        env.run.setInProgress(false);
+        QVERIFY(env.net.GetInetFile(m_site.base() + kGamePath, u"fresh.xml"_s, true, true));
+        QCOMPARE(env.home.read(u"fresh.xml"_s), gameDocument());
+
+        const QList<FakeSite::Request> requests = m_site.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].authorization, u"Bearer "_s + kToken);
+        QCOMPARE(requests[1].authorization, u"Bearer "_s + kToken);
+        QVERIFY(requests[1].path.startsWith(kGamePath + u"&random="_s));
+        // Cookies the site sets come back on the next request.
+        QCOMPARE(requests[1].cookie, u"visitor=tabulon-test"_s);
+        if (!curl)
+            QCOMPARE(requests[0].accept, QString::fromLatin1(kAcceptHeader));
+        else
+            QVERIFY(!env.net.curl().lastArguments().join(u' ').contains(kToken));
+        QCOMPARE(env.leftovers(), QStringList{u"000013.xml"_s});
+    }
+
+    void airplaneModeNeverTouchesTheNetwork_data() { engineRows(); }
+    void airplaneModeNeverTouchesTheNetwork()
+    {
+        QFETCH(bool, curl);
+        Env env(m_site, curl);
+        env.session.settings.airplane_mode = true;
+        env.home.write(u"xml/000013.xml"_s, "cached");
+        QVERIFY(env.get(m_site.base() + kGamePath, true, true));
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), QByteArray("cached"));
+        QVERIFY(!env.net.GetInetFile(m_site.base() + kGamePath, env.home.file(u"xml/1.xml"_s), true,
+                                     false));
+        QCOMPARE(m_site.requestCount(), 0);
+    }
+
+    void callsDelaySpacesDownloadStarts_data() { engineRows(); }
+    void callsDelaySpacesDownloadStarts()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        Env env(m_site, curl);
+        env.session.settings.wait = 300;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QVERIFY(timer.elapsed() >= 300);
+        QCOMPARE(m_site.requestCount(), 2);
+    }
+
+    void tokenGoesOnlyToTheSiteHost_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("secondHasToken");
+        for (const bool curl : {false, true}) {
+            const char *engine = curl ? "curl" : "built-in";
+            QTest::addRow("%s, relative redirect", engine) << curl << kGamePath << true;
+            QTest::addRow("%s, same host", engine) << curl << u"{same}"_s + kGamePath << true;
+            QTest::addRow("%s, other host", engine) << curl << u"{other}"_s + kGamePath << false;
+        }
+    }
+    void tokenGoesOnlyToTheSiteHost()
+    {
+        QFETCH(bool, curl);
+        QFETCH(QString, location);
+        QFETCH(bool, secondHasToken);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"match"_s, u"/moved"_s}, {u"redirect"_s, location}})});
+        Env env(m_site, curl);
+        QVERIFY(env.get(m_site.base() + u"/moved"_s));
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+        const QList<FakeSite::Request> requests = m_site.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].authorization, u"Bearer "_s + kToken);
+        QCOMPARE(requests[1].key, kGamePath);
+        QCOMPARE(requests[1].hasAuthorization, secondHasToken);
+    }
+
+    void tokenNeverGoesToAnotherHost_data() { engineRows(); }
+    void tokenNeverGoesToAnotherHost()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        Env env(m_site, curl);
+        // The image host, and a token that would break the header line.
+        QVERIFY(env.get(m_site.otherBase() + kGamePath));
+        env.net.setTokenSource([] { return u"abc\r\nX-Injected: 1"_s; });
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        const QList<FakeSite::Request> requests = m_site.requests();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!requests[0].hasAuthorization);
+        QVERIFY(!requests[1].hasAuthorization);
+    }
+
+    void unauthorizedEndsWithTheTokenMessage_data() { engineRows(); }
+    void unauthorizedEndsWithTheTokenMessage()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"status"_s, 401}, {u"body"_s, u"Unauthorized.\n"_s}})});
+        Env env(m_site, curl);
+        const QString message = env.error(m_site.base() + kGamePath);
+        QVERIFY2(message.contains(u"TABULON_API_TOKEN"_s), qPrintable(message));
+        QVERIFY(message.contains(u"keychain"_s));
+        QVERIFY(message.contains(u"\"api_token\""_s));
+        QVERIFY(!message.contains(kToken));
+        QVERIFY(env.leftovers().isEmpty());
+        QCOMPARE(m_site.requestCount(), 1);
+    }
+
+    void throttlingIsWaitedOut_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("retryAfter");
+        QTest::addColumn<qint64>("waited");
+        for (const bool curl : {false, true}) {
+            const char *engine = curl ? "curl" : "built-in";
+            QTest::addRow("%s, 429 with Retry-After", engine) << curl << 429 << u"1"_s << 2000LL;
+            QTest::addRow("%s, 429 without", engine) << curl << 429 << QString() << 30LL;
+            QTest::addRow("%s, 503 without", engine) << curl << 503 << QString() << 30LL;
+        }
+    }
+    void throttlingIsWaitedOut()
+    {
+        QFETCH(bool, curl);
+        QFETCH(int, status);
+        QFETCH(QString, retryAfter);
+        QFETCH(qint64, waited);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        QJsonObject refusal =
+            rule({{u"match"_s, kGamePath},
+                  {u"status"_s, status},
+                  {u"times"_s, 2},
+                  {u"body"_s, u"<error>\n<message>Rate limit exceeded.</message>\n"
+                              "</error>\n"_s}});
+        if (!retryAfter.isEmpty())
+            refusal.insert(u"retry_after"_s, retryAfter);
+        m_site.setRules({refusal});
+        Env env(m_site, curl);
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+        QCOMPARE(m_site.requestCount(), 3);
+        // The fake front end counts the pauses instead of sleeping them.
+        QCOMPARE(env.run.waitedMs, waited);
+    }
+
+    void throttlingThatLastsEndsTheCommand_data() { engineRows(); }
+    void throttlingThatLastsEndsTheCommand()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"status"_s, 429}})});
+        Env env(m_site, curl);
+        env.home.write(u"xml/000013.xml"_s, "old");
+        const QString message = env.error(m_site.base() + kGamePath, false);
+        QVERIFY2(message.contains(u"429"_s), qPrintable(message));
+        QCOMPARE(m_site.requestCount(), 1 + TDMInternet::kDefaultMaxRetries);
+        // The refusals' bodies never replace what was there.
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), QByteArray("old"));
+        QCOMPARE(env.leftovers(), QStringList{u"000013.xml"_s});
+    }
+
+    void stopLeavesNoPartialFile_data() { engineRows(); }
+    void stopLeavesNoPartialFile()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"slow_ms"_s, 200}, {u"chunks"_s, 20}})});
+        Env env(m_site, curl);
+        QElapsedTimer timer;
+        timer.start();
+        env.run.onProcessEvents = [&](int) {
+            if (timer.elapsed() > 500)
+                env.run.setInProgress(false);
+        };
+        QVERIFY(!env.get(m_site.base() + kGamePath));
+        QVERIFY(env.leftovers().isEmpty());
+        QCOMPARE(m_site.requestCount(), 1);
+    }
+
+    void failedTransfers_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QJsonObject>("answer");
+        for (const bool curl : {false, true}) {
+            const char *engine = curl ? "curl" : "built-in";
+            QTest::addRow("%s, truncated", engine) << curl << rule({{u"truncate"_s, true}});
+            QTest::addRow("%s, refused connection", engine) << curl << QJsonObject();
+        }
+    }
+    // The built-in client raises what went wrong; curl fails silently. Either
+    // way no partial file is left.
+    void failedTransfers()
+    {
+        QFETCH(bool, curl);
+        QFETCH(QJsonObject, answer);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({answer});
+        Env env(m_site, curl);
+        // Port 1 on the loopback: nothing listens there.
+        const QString url =
+            answer.isEmpty() ? u"http://127.0.0.1:1"_s + kGamePath : m_site.base() + kGamePath;
+        if (curl) {
+            QVERIFY(!env.get(url));
+        } else {
+            const QString message = env.error(url);
+            QVERIFY(message.startsWith(u"Could not download "_s));
+        }
+        QVERIFY(env.leftovers().isEmpty());
+    }
+
+    void silenceTimesOut()
+    {
+        m_site.setRules({rule({{u"slow_ms"_s, 1500}, {u"chunks"_s, 2}})});
+        Env env(m_site, false);
+        env.net.setStallTimeoutMs(300);
+        const QString message = env.error(m_site.base() + kGamePath);
+        QVERIFY2(message.contains(u"No data"_s), qPrintable(message));
+        QVERIFY(env.leftovers().isEmpty());
+    }
+
+    void gzipCodedBodyIsStoredPlain_data() { engineRows(); }
+    void gzipCodedBodyIsStoredPlain()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"gzip"_s, true}})});
+        Env env(m_site, curl);
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+    }
+
+    void serverErrorPage_data() { engineRows(); }
+    // curl stores an error page like data, as it always did, and the cache
+    // rules then reject it; the built-in client ends the command.
+    void serverErrorPage()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules(
+            {rule({{u"status"_s, 500},
+                   {u"body"_s, QString::fromUtf8(fixture(u"site/error_page.html"_s))}})});
+        Env env(m_site, curl);
+        if (curl) {
+            QVERIFY(env.get(m_site.base() + kGamePath));
+            QCOMPARE(env.home.read(u"xml/000013.xml"_s), fixture(u"site/error_page.html"_s));
+            QVERIFY(IsScheduledPlaceholder(env.target, true));
+            QVERIFY(!ValidateXmlFile(env.target).ok);
+        } else {
+            const QString message = env.error(m_site.base() + kGamePath);
+            QVERIFY2(message.contains(u"500"_s), qPrintable(message));
+            QVERIFY(message.contains(m_site.base() + kGamePath));
+            QVERIFY(env.leftovers().isEmpty());
+        }
+    }
+
+    void placeholderIsWaitedOut_data() { engineRows(); }
+    void placeholderIsWaitedOut()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        m_site.setRules({rule({{u"placeholder"_s, true}, {u"times"_s, 2}})});
+        Env env(m_site, curl);
+        env.session.settings.wait = 5;
+        int scheduled = 0;
+        QVERIFY(WaitForScheduledDocument(env.run, env.net, env.session.settings,
+                                         m_site.base() + kGamePath, env.target, false,
+                                         [&] { ++scheduled; }));
+        QCOMPARE(scheduled, 2);
+        QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+        QCOMPARE(m_site.requestCount(), 3);
+    }
+
+    void staleCachedGameIsFetchedAgain_data() { engineRows(); }
+    void staleCachedGameIsFetchedAgain()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        Env env(m_site, curl);
+        env.home.write(u"xml/000013.xml"_s, gameDocument("Old name"));
+        env.session.settings.overxml = true;
+        env.session.settings.reload = 0;
+        QVERIFY(FetchCached(env.net, m_site.base() + kGamePath, env.target, env.session.settings));
+        TDMXML xml(env.run, env.net);
+        const pugi::xml_node game =
+            xml.GetBaseNode(env.target, m_site.base() + kGamePath, 13, true, true, true);
+        QCOMPARE(TDMXML::text(game.child("name")), u"Catan"_s);
+        QCOMPARE(m_site.requestCount(), 1);
+    }
+
+    void brokenDocumentIsFetchedTenTimes_data() { engineRows(); }
+    void brokenDocumentIsFetchedTenTimes()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        const QString broken = u"<boardgames>\n<boardgame objectid=\"13\">\n<name>Cut"_s;
+        m_site.setRules({rule({{u"body"_s, broken}})});
+        Env env(m_site, curl);
+        env.home.write(u"xml/000013.xml"_s, broken.toUtf8());
+        TDMXML xml(env.run, env.net);
+        QVERIFY(!xml.GetBaseNode(env.target, m_site.base() + kGamePath, 13, true, true, true));
+        QCOMPARE(m_site.requestCount(), 10);
+        QVERIFY(env.run.messages.isEmpty());
+        QVERIFY(env.run.questions.isEmpty());
+    }
+
+    void tokenComesFromTheEnvironmentFirst()
+    {
+        const QByteArray old = qgetenv("TABULON_API_TOKEN");
+        qputenv("TABULON_API_TOKEN", "  " + kToken.toLatin1() + "\n");
+        const QString token = ReadApiToken(100);
+        qputenv("TABULON_API_TOKEN", old);
+        QCOMPARE(token, kToken);
+        QVERIFY(IsUsableToken(kToken));
+        QVERIFY(!IsUsableToken(u"abc def"_s));
+        QVERIFY(!IsUsableToken(QString()));
+    }
+
+    void retryAfterValues_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("seconds");
+        QTest::addRow("seconds") << QByteArray("120") << 120;
+        QTest::addRow("blank around") << QByteArray(" 7 ") << 7;
+        QTest::addRow("date") << QByteArray("Wed, 21 Oct 2015 07:28:30 GMT") << 30;
+        QTest::addRow("past date") << QByteArray("Wed, 21 Oct 2015 07:27:00 GMT") << 0;
+        QTest::addRow("capped") << QByteArray("999999") << 3600;
+        QTest::addRow("negative") << QByteArray("-5") << -1;
+        QTest::addRow("garbage") << QByteArray("soon") << -1;
+        QTest::addRow("missing") << QByteArray() << -1;
+    }
+    void retryAfterValues()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, seconds);
+        const QDateTime now(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC);
+        QCOMPARE(ParseRetryAfter(value, now), seconds);
+    }
+};
+
+TABULON_TEST(TestInternet)
+#include "tst_internet.moc"
