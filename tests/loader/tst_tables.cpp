@@ -297,6 +297,72 @@ private slots:
                             "3,\"Post-War, Cold War\",\"Warfare|Other\",0,1,1\r\n"));
     }
 
+    // Whatever the separator, a name counts exactly when separator + name +
+    // separator occurs in separator + field + separator, even where that
+    // spans what a reader would call two items.
+    void altResultSubstringRule_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("flags");
+        // "\13\" overlaps itself once an item is "13".
+        QTest::addRow("overlapping separators")
+            << u"\\13\\"_s
+            << QStringList{u"x\\13"_s, u"13"_s, u"x"_s, u"y"_s, u"13\\y"_s, u"\\13"_s}
+            << u"x\\13\\13\\13\\y"_s << u"1,1,1,1,1,0"_s;
+        QTest::addRow("name holding the separator")
+            << u"|"_s << QStringList{u"a|b"_s, u"b|c"_s, u"a"_s, u"c"_s, u"a|c"_s, u"b"_s}
+            << u"a|b|c"_s << u"1,1,1,1,0,1"_s;
+        QTest::addRow("empty separator") << QString() << QStringList{u"War"_s, u"Cold"_s, u"Warm"_s}
+                                         << u"Cold War"_s << u"1,1,0"_s;
+        QTest::addRow("empty items")
+            << u";"_s << QStringList{u"a"_s, u" "_s, u"b"_s} << u";a;;"_s << u"1,1,0"_s;
+    }
+    void altResultSubstringRule()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QStringList, names);
+        QFETCH(QString, field);
+        QFETCH(QString, flags);
+        RunTables t;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            t.RecordItem(RunTables::Named::Category, QString::number(100 + i), names[i], u"1"_s);
+        Settings s = altOff();
+        s.save_alt_cat = true;
+        s.sepa_category = separator;
+        s.save_unicode = false;
+        const QStringList result = {u"id,category"_s, u"1,\""_s + field + u'"'};
+        TempFolder tmp;
+        QVERIFY(WriteAltResult(result, tmp.file(u"result.txt"_s), t, s));
+        const QStringList lines = LoadTextFile(tmp.file(u"result_alt.txt"_s));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], result[1] + u',' + flags);
+    }
+
+    // The flags are written after the line's own bytes; a line that ends in
+    // half a surrogate pair must still come out as the whole line would.
+    void altResultLineEndingInHalfAPair_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::addRow("UTF-8") << true;
+        QTest::addRow("ASCII") << false;
+    }
+    void altResultLineEndingInHalfAPair()
+    {
+        QFETCH(bool, unicode);
+        RunTables t;
+        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
+        Settings s = altOff();
+        s.save_alt_cat = true;
+        s.save_unicode = unicode;
+        const QString line = u"1,\"War\",x"_s + QChar(0xD83D);
+        TempFolder tmp;
+        QVERIFY(WriteAltResult({u"id,category"_s, line}, tmp.file(u"result.txt"_s), t, s));
+        QCOMPARE(tmp.read(u"result_alt.txt"_s),
+                 EncodeLines({u"id,category,\"War\""_s, line + u",1"_s}, unicode));
+    }
+
     void altResultNothingWhenEmpty_data()
     {
         QTest::addColumn<QStringList>("result");

@@ -8,6 +8,8 @@
 #include "settings/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -173,6 +175,73 @@ bool RunTables::WriteTables(const QString &folder, bool unicode, QString *error)
     return ok;
 }
 
+namespace {
+
+// One group of added columns: the names of one kind, tested against one field
+// of each game line.
+struct AltGroup
+{
+    qsizetype field;
+    QString separator;
+    QStringList names;                       // trimmed, in column order
+    QHash<QString, QList<qsizetype>> byName; // name -> its columns (names can repeat)
+    QList<qsizetype> substringOnly;          // names that hold the separator themselves
+};
+
+// Sets the flags of the group's names found in the field. A name counts when
+// separator + name + separator occurs in separator + field + separator.
+//
+// Testing that for thousands of names on every game is what made the file
+// slow, so the field is split at the separator once and its pieces looked up
+// instead. Both give the same answer as long as no two occurrences of the
+// separator overlap there (a separator like "\13\" overlaps itself in
+// "\13\13\"): every occurrence of the pattern then starts and ends on one of
+// the separators, and a name without the separator in it cannot span more
+// than one piece. When occurrences overlap, or for names that hold the
+// separator, the substring test itself decides.
+void markGroup(const AltGroup &group, QStringView field, char *flags)
+{
+    const QString &sep = group.separator;
+    const QString wrapped = sep + field + sep;
+    auto bySubstring = [&](qsizetype column) {
+        const QString needle = sep + group.names.at(column) + sep;
+        if (wrapped.contains(needle))
+            flags[2 * column + 1] = '1';
+    };
+
+    QList<qsizetype> cuts;
+    bool overlapping = sep.isEmpty();
+    for (qsizetype at = wrapped.indexOf(sep); !overlapping && at >= 0;
+         at = wrapped.indexOf(sep, at + 1)) {
+        overlapping = !cuts.isEmpty() && at < cuts.last() + sep.size();
+        cuts.append(at);
+    }
+    if (overlapping) {
+        for (qsizetype column = 0; column < group.names.size(); ++column)
+            bySubstring(column);
+        return;
+    }
+    for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+        const qsizetype from = cuts[i] + sep.size();
+        const auto found =
+            group.byName.constFind(QStringView(wrapped).mid(from, cuts[i + 1] - from).toString());
+        if (found == group.byName.constEnd())
+            continue;
+        for (qsizetype column : *found)
+            flags[2 * column + 1] = '1';
+    }
+    for (qsizetype column : group.substringOnly)
+        bySubstring(column);
+}
+
+// Appends the text in the file's encoding.
+void appendEncoded(QByteArray &out, const QString &text, bool unicode)
+{
+    out += unicode ? text.toUtf8() : ToAscii(text);
+}
+
+} // namespace
+
 bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
                     const RunTables &tables, const Settings &settings, QString *error)
 {
@@ -194,15 +263,10 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
     };
 
     // What each added column looks for, worked out once for all game lines.
-    struct Column
-    {
-        qsizetype field;
-        QString separator;
-        QStringList needles;
-    };
-    QList<Column> columns;
+    QList<AltGroup> groups;
     QString header = slResult.first();
     const QStringList headerItems = SplitCommaText(header);
+    qsizetype columnCount = 0;
     for (const Kind &kind : kinds) {
         if (!kind.on)
             continue;
@@ -210,41 +274,83 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
         // A list without the kind's field has nothing to test against.
         if (field < 0)
             continue;
-        Column column{field, kind.separator, {}};
+        AltGroup group{field, kind.separator, {}, {}, {}};
         const QStringList rows = tables.namedRows(kind.table);
-        column.needles.reserve(rows.size());
+        group.names.reserve(rows.size());
         for (const QString &row : rows) {
             // The row is the ID (never holding a comma) and the quoted name.
             const QString name = Unquote(row.mid(row.indexOf(u',') + 1));
             header += u',' + QuotedForm(name);
             // The result line holds each item trimmed, so the name must be too.
-            column.needles.append(kind.separator + name.trimmed() + kind.separator);
+            const QString trimmed = name.trimmed();
+            const qsizetype column = group.names.size();
+            group.names.append(trimmed);
+            if (kind.separator.isEmpty() || trimmed.contains(kind.separator))
+                group.substringOnly.append(column);
+            else
+                group.byName[trimmed].append(column);
         }
-        columns.append(std::move(column));
+        columnCount += group.names.size();
+        groups.append(std::move(group));
     }
 
-    QStringList out;
-    out.reserve(slResult.size());
-    out.append(header);
+    // The file can hold thousands of columns for each of thousands of games:
+    // it goes to disk line by line instead of being built in memory first.
+    const QString fileName = RemoveExtension(resultFileName) + u"_alt.txt";
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
+    auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+
+    const bool unicode = settings.save_unicode;
+    // ",0" for every column; a game's line gets a copy with its "1"s set.
+    QByteArray noFlags(2 * columnCount, '0');
+    for (qsizetype i = 0; i < columnCount; ++i)
+        noFlags[2 * i] = ',';
+    QByteArray flags;
+    QByteArray bytes;
+    if (unicode)
+        bytes += "\xEF\xBB\xBF";
+    appendEncoded(bytes, header, unicode);
+    bytes += "\r\n";
     for (qsizetype i = 1; i < slResult.size(); ++i) {
         const QString &line = slResult.at(i);
         // A blank line is no game: flags there would make it look like one.
-        if (line.isEmpty() || columns.isEmpty()) {
-            out.append(line);
-            continue;
+        if (line.isEmpty() || groups.isEmpty()) {
+            appendEncoded(bytes, line, unicode);
+        } else {
+            const QStringList items = SplitCommaText(line);
+            flags = noFlags;
+            char *groupFlags = flags.data();
+            for (const AltGroup &group : groups) {
+                markGroup(group, items.value(group.field), groupFlags);
+                groupFlags += 2 * group.names.size();
+            }
+            // The flags are ASCII and encode to the same bytes on their own,
+            // unless the line ends in half a surrogate pair that they would
+            // complete or not.
+            if (!line.back().isHighSurrogate()) {
+                appendEncoded(bytes, line, unicode);
+                bytes += flags;
+            } else {
+                appendEncoded(bytes, line + QString::fromLatin1(flags), unicode);
+            }
         }
-        const QStringList items = SplitCommaText(line);
-        QString result = line;
-        for (const Column &column : columns) {
-            const QString wrapped = column.separator + items.value(column.field) + column.separator;
-            for (const QString &needle : column.needles)
-                result += QStringView(wrapped.contains(needle) ? u",1" : u",0");
+        bytes += "\r\n";
+        if (bytes.size() >= 1 << 20) {
+            if (file.write(bytes) != bytes.size())
+                return fail();
+            bytes.resize(0); // keeps the capacity for the next chunk
         }
-        out.append(result);
     }
-
-    return SaveTextFile(out, RemoveExtension(resultFileName) + u"_alt.txt", settings.save_unicode,
-                        error);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail();
+    return true;
 }
 
 } // namespace tabulon
