@@ -1,0 +1,89 @@
+#include "lists/loaderframe.h"
+
+#include "common/commatext.h"
+#include "common/textfile.h"
+#include "lists/idlistcommands.h"
+#include "runcontrol.h"
+#include "session.h"
+#include "site/cache.h"
+#include "site/downloader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon {
+
+LoaderFrame::LoaderFrame(Session &session, RunControl &run, Downloader &downloader, bool stoppable)
+    : m_session(session), m_run(run), m_downloader(downloader), m_stoppable(stoppable)
+{
+    m_run.setBusy(true);
+    if (m_stoppable)
+        m_run.setInProgress(true);
+}
+
+LoaderFrame::~LoaderFrame()
+{
+    end();
+}
+
+bool LoaderFrame::stopped() const
+{
+    return m_stoppable && !m_run.inProgress();
+}
+
+bool LoaderFrame::giveUp() const
+{
+    m_run.processEvents();
+    return stopped();
+}
+
+bool LoaderFrame::downloadAndWait(const QString &url, const QString &file, bool csvMode,
+                                  const QString &scheduledText)
+{
+    const Settings &s = m_session.settings;
+    for (;;) {
+        if (giveUp())
+            return false;
+        if (!m_downloader.GetInetFile(url, file, true, false)) {
+            if (s.airplane_mode)
+                return false;
+            continue;
+        }
+        if (!IsScheduledPlaceholder(file, csvMode) || (csvMode && IsHeaderOnlyExport(file)))
+            return true;
+        m_run.setStatus(StatusField::Current, scheduledText);
+        if (giveUp())
+            return false;
+        m_run.waitMs(10 * s.wait);
+    }
+}
+
+bool LoaderFrame::download(const QString &url, const QString &file)
+{
+    for (;;) {
+        if (giveUp())
+            return false;
+        if (m_downloader.GetInetFile(url, file, true, false))
+            return true;
+        if (m_session.settings.airplane_mode)
+            return false;
+    }
+}
+
+void LoaderFrame::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_run.setStatus(StatusField::Current, QString());
+    m_run.setStatus(StatusField::Count1, IdListCountText(m_session.idList));
+    m_run.setBusy(false);
+}
+
+bool IsHeaderOnlyExport(const QString &file)
+{
+    bool ok = false;
+    const QStringList lines = LoadTextFile(file, &ok);
+    return ok && lines.size() == 1 && SplitCommaText(lines.first()).contains(u"objectid"_s);
+}
+
+} // namespace tabulon

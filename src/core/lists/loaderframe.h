@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+namespace tabulon {
+
+class Downloader;
+class RunControl;
+struct Session;
+
+// The frame every list loader runs in: the busy state from start to end,
+// the downloads with their waiting for documents the site still prepares,
+// and the end step that returns the front end to its idle state (also when
+// the load was refused or stopped: the destructor runs it if end() was not
+// called).
+class LoaderFrame
+{
+public:
+    // stoppable: the loader sets the in-progress flag and gives up when Stop
+    // is pressed; the page loaders run to their end instead.
+    LoaderFrame(Session &session, RunControl &run, Downloader &downloader, bool stoppable);
+    ~LoaderFrame();
+    LoaderFrame(const LoaderFrame &) = delete;
+    LoaderFrame &operator=(const LoaderFrame &) = delete;
+
+    // Downloads a document the site may first have to prepare (delete first,
+    // no cache bypass). While the file is the site's placeholder, shows
+    // scheduledText, and asks again after 10 x the calls delay. False when
+    // the load is abandoned: Stop, or a failed download in airplane mode (a
+    // failed download is otherwise repeated). csvMode selects the CSV form
+    // of the placeholder test. Download errors the engine throws pass
+    // through.
+    bool downloadAndWait(const QString &url, const QString &file, bool csvMode,
+                         const QString &scheduledText);
+    // Downloads a document that is never a placeholder, with the same rules
+    // for Stop and failed downloads.
+    bool download(const QString &url, const QString &file);
+
+    bool stopped() const;
+    // The end step: progress text emptied, count label refreshed, busy off.
+    void end();
+
+private:
+    bool giveUp() const;
+
+    Session &m_session;
+    RunControl &m_run;
+    Downloader &m_downloader;
+    bool m_stoppable;
+    bool m_ended = false;
+};
+
+// True when the file is a collection export that holds its header and no
+// game: an empty collection, which is ready, although a one-line file
+// otherwise counts as the site's placeholder.
+bool IsHeaderOnlyExport(const QString &file);
+
+} // namespace tabulon

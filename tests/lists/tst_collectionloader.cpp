@@ -1,0 +1,580 @@
+#include "common/commatext.h"
+#include "common/textfile.h"
+#include "fakedownloader.h"
+#include "fakerun.h"
+#include "lists/collectionloader.h"
+#include "lists/listaction.h"
+#include "session.h"
+#include "site/downloader.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSite = u"https://boardgamegeek.com"_s;
+const QString kScheduled = u"Data for ann are scheduled for download from BGG, please wait..."_s;
+
+// Board games, own checked and the other boxes grayed (the defaults).
+QString collectionUrl(const QString &user, const QString &query = u"?own=1"_s)
+{
+    return kSite + u"/xmlapi/collection/"_s + user + query;
+}
+QString exportUrl(const QString &user, bool brief = true)
+{
+    return kSite + u"/geekcollection.php?action=exportcsv&subtype=boardgame&username="_s + user +
+           (brief ? u"&all=1&brief=1"_s : u"&all=1"_s);
+}
+
+QByteArray collectionOf(const QList<int> &ownedIds)
+{
+    QByteArray items;
+    for (int id : ownedIds) {
+        items += "<item objecttype=\"thing\" objectid=\"" + QByteArray::number(id) +
+                 "\" subtype=\"boardgame\" collid=\"" + QByteArray::number(9000 + id) +
+                 "\"><name sortindex=\"1\">G</name><stats><rating value=\"N/A\"/></stats>"
+                 "<status own=\"1\" prevowned=\"0\" fortrade=\"0\" want=\"0\" wanttoplay=\"0\" "
+                 "wanttobuy=\"0\" wishlist=\"0\" preordered=\"0\" "
+                 "lastmodified=\"2022-01-01 00:00:00\"/></item>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<items totalitems=\"" +
+           QByteArray::number(ownedIds.size()) + "\">\n" + items + "</items>\n";
+}
+
+struct Fixture
+{
+    TempFolder home;
+    Session session{home.path()};
+    FakeRunControl run;
+    FakeDownloader site;
+    QStringList shown; // the progress texts, as processEvents found them
+
+    Fixture()
+    {
+        session.settings.recobest = false;
+        run.onProcessEvents = [this](int) {
+            const QString current = run.status.value(StatusField::Current);
+            if (!current.isEmpty() && (shown.isEmpty() || shown.last() != current))
+                shown.append(current);
+        };
+        site.bodies.insert(collectionUrl(u"ann"_s), fixture(u"lists/ann_v1.xml"_s));
+        site.bodies.insert(collectionUrl(u"bob"_s), fixture(u"lists/bob_v1.xml"_s));
+    }
+    ListLoadOutcome loadUser(const QString &box, Downloader *downloader = nullptr)
+    {
+        session.settings.user = box;
+        CollectionLoader loader(session, run, downloader ? *downloader : site);
+        return loader.RunLoadUser();
+    }
+    ListLoadOutcome loadLarge(const QString &user)
+    {
+        session.settings.large_coll = user;
+        CollectionLoader loader(session, run, site);
+        return loader.RunLoadLargeCollection();
+    }
+    void setAction(ListAction action, bool removeDup = false)
+    {
+        session.settings.action = int(action);
+        session.settings.removedup = removeDup;
+    }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (const QString &line : session.idList)
+            out.append(FirstCommaItem(line));
+        return out;
+    }
+    QStringList requestedUrls() const
+    {
+        QStringList out;
+        for (const auto &request : site.requests)
+            out.append(request.url);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestCollectionLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void requestAddresses_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QString>("boxes"); // 1 checked, 0 unchecked, 2 grayed
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("url");
+        QTest::addRow("board games, all grayed")
+            << 0 << u"22222222"_s << u"ann"_s << kSite + u"/xmlapi/collection/ann"_s;
+        QTest::addRow("board games, owned, not on the wishlist")
+            << 0 << u"12222202"_s << u"ann"_s
+            << kSite + u"/xmlapi/collection/ann?own=1&wishlist=0"_s;
+        QTest::addRow("RPGs, owned")
+            << 1 << u"12222222"_s << u"ann"_s
+            << kSite + u"/xmlapi2/collection?username=ann&stats=1&subtype=rpgitem&own=1"_s;
+        QTest::addRow("RPG items, all grayed")
+            << 2 << u"22222222"_s << u"ann"_s
+            << kSite + u"/xmlapi2/collection?username=ann&stats=1&subtype=rpgitem"_s;
+        QTest::addRow("videogames, every box set")
+            << 3 << u"10101010"_s << u"ann"_s
+            << kSite + u"/xmlapi2/collection?username=ann&stats=1&subtype=videogame&own=1"
+                       "&prevowned=0&trade=1&want=0&wanttoplay=1&wanttobuy=0&wishlist=1"
+                       "&preordered=0"_s;
+        QTest::addRow("accessories, unchecked only")
+            << 4 << u"02222222"_s << u"ann"_s
+            << kSite + u"/xmlapi2/collection?username=ann&stats=1&subtype=boardgameaccessory"
+                       "&own=0"_s;
+        QTest::addRow("blank in the name") << 0 << u"12222222"_s << u"ann lee"_s
+                                           << kSite + u"/xmlapi/collection/ann%20lee?own=1"_s;
+        QTest::addRow("query characters in the name")
+            << 1 << u"22222222"_s << u"a&b+c"_s
+            << kSite + u"/xmlapi2/collection?username=a%26b%2Bc&stats=1&subtype=rpgitem"_s;
+    }
+    void requestAddresses()
+    {
+        QFETCH(int, genre);
+        QFETCH(QString, boxes);
+        QFETCH(QString, user);
+        QFETCH(QString, url);
+        Fixture f;
+        f.session.settings.genre = genre;
+        f.session.settings.setOptionString(boxes);
+        QCOMPARE(CollectionRequestUrl(f.session.site, f.session.settings, user), url);
+        // The loader asks exactly that.
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(fixture(u"lists/unknown_user.xml"_s));
+        };
+        f.loadUser(user);
+        QCOMPARE(f.requestedUrls().value(0), url);
+        QVERIFY(f.site.requests.value(0).deleteFirst);
+        QVERIFY(!f.site.requests.value(0).noCache);
+    }
+
+    void exportAndPageAddresses()
+    {
+        const SiteConfig site;
+        QCOMPARE(CollectionExportUrl(site, 0, u"ann lee"_s, true),
+                 kSite + u"/geekcollection.php?action=exportcsv&subtype=boardgame&username="
+                         "ann%20lee&all=1&brief=1"_s);
+        QCOMPARE(CollectionExportUrl(site, 2, u"ann"_s, false),
+                 kSite + u"/geekcollection.php?action=exportcsv&subtype=rpgitem&username=ann"
+                         "&all=1"_s);
+        QCOMPARE(CollectionExportUrl(site, 4, u"ann"_s, false),
+                 kSite + u"/geekcollection.php?action=exportcsv&subtype=boardgameaccessory"
+                         "&username=ann&all=1"_s);
+        Settings s;
+        s.setOptionString(u"12222220"_s);
+        QCOMPARE(LargeCollectionPageUrl(site, s, u"ann lee"_s, 3),
+                 kSite + u"/collection/user/ann%20lee?own=1&preordered=0&page=3&objecttype=thing"
+                         "&ff=1&subtype=boardgame"_s);
+        s.setOptionString(u"22222222"_s);
+        QCOMPARE(LargeCollectionPageUrl(site, s, u"ann"_s, 1),
+                 kSite + u"/collection/user/ann?page=1&objecttype=thing&ff=1&subtype=boardgame"_s);
+    }
+
+    void collectionLines()
+    {
+        Fixture f;
+        QCOMPARE(f.loadUser(u"ann"_s).status, ListLoadOutcome::Status::Done);
+        // Owned only: the wishlist game stays out.
+        const QString image = u"\"https://cf.geekdo-images.com/abc__original/img/x=/0x0/"
+                              "filters:format(jpeg)/pic2419375.jpg\""_s;
+        const QString thumb = u"\"https://cf.geekdo-images.com/abc__thumb/img/y=/fit-in/200x150/"
+                              "filters:strip_icc()/pic2419375.jpg\""_s;
+        QCOMPARE(f.session.idList,
+                 (QStringList{u"000013,7.5,"_s + image + u","_s + thumb +
+                                  u",\"Great game,\\13\\played it \\34\\twice\\34\\\",004711,"
+                                  "\"ann\""_s,
+                              u"000002,6.5,\"\",\"\",\"\",004712,\"ann\""_s}));
+        QVERIFY(f.run.messages.isEmpty());
+        QCOMPARE(f.shown.value(0), u"Loading data for user ann..."_s);
+        QCOMPARE(f.run.status.value(StatusField::Current), QString());
+        QCOMPARE(f.run.status.value(StatusField::Count1), u"2"_s);
+        QCOMPARE(f.run.busyChanges, (QList<bool>{true, false}));
+        QCOMPARE(f.session.historyUsers, QStringList{u"ann"_s});
+
+        // With the statuses exported: eight flags and the date follow.
+        Fixture g;
+        g.session.settings.exp_status = true;
+        g.session.settings.setOptionString(u"22222222"_s);
+        g.site.bodies.insert(collectionUrl(u"ann"_s, QString()), fixture(u"lists/ann_v1.xml"_s));
+        g.loadUser(u"ann"_s);
+        QCOMPARE(g.ids(), (QStringList{u"000013"_s, u"000822"_s, u"000002"_s}));
+        QVERIFY(g.session.idList[0].endsWith(u",004711,\"ann\",1,0,0,0,1,0,0,0,20220616"_s));
+        QCOMPARE(g.session.idList[1],
+                 u"000822,N/A,\"\",\"\",\"\",004720,\"ann\",0,0,0,0,0,0,1,0,20210102"_s);
+    }
+
+    void statusBoxesSelectItems_data()
+    {
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addRow("all grayed")
+            << u"22222222"_s << QStringList{u"000013"_s, u"000822"_s, u"000002"_s};
+        QTest::addRow("not owned") << u"02222222"_s << QStringList{u"000822"_s};
+        QTest::addRow("owned, not for trade") << u"12022222"_s << QStringList{u"000013"_s};
+        QTest::addRow("want to play") << u"22221222"_s << QStringList{u"000013"_s};
+        QTest::addRow("preordered") << u"22222221"_s << QStringList{};
+    }
+    void statusBoxesSelectItems()
+    {
+        // The site answers as asked, here with everything: the boxes also
+        // select among the items themselves.
+        QFETCH(QString, boxes);
+        QFETCH(QStringList, ids);
+        Fixture f;
+        f.session.settings.setOptionString(boxes);
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(fixture(u"lists/ann_v1.xml"_s));
+        };
+        f.loadUser(u"ann"_s);
+        QCOMPARE(f.ids(), ids);
+    }
+
+    void placeholderIsWaitedOut()
+    {
+        Fixture f;
+        f.session.settings.wait = 1500;
+        f.site.serve = [](const QString &, int call) {
+            return std::optional<QByteArray>(call <= 2 ? fixture(u"lists/placeholder.xml"_s)
+                                                       : fixture(u"lists/ann_v1.xml"_s));
+        };
+        QCOMPARE(f.loadUser(u"ann"_s).status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.site.requests.size(), 3);
+        QCOMPARE(f.run.waitedMs, 2 * 10 * 1500);
+        QVERIFY(f.shown.contains(kScheduled));
+        QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000002"_s}));
+        QVERIFY(f.run.messages.isEmpty());
+    }
+
+    void stopDuringPlaceholderWait()
+    {
+        Fixture f;
+        f.session.idList = {u"000001"_s};
+        f.session.settings.auto_load = true;
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(fixture(u"lists/placeholder.xml"_s));
+        };
+        // Stop is pressed during the second wait.
+        f.run.onProcessEvents = [&f](int) {
+            if (f.run.waitedMs >= 2 * 20000)
+                f.run.setInProgress(false);
+        };
+        const ListLoadOutcome outcome = f.loadUser(u"ann + bob"_s);
+        QCOMPARE(outcome.status, ListLoadOutcome::Status::Stopped);
+        QVERIFY(!outcome.autoLoadGames);
+        QCOMPARE(f.site.requests.size(), 2);
+        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        QVERIFY(f.session.idList.isEmpty()); // as after "Rep" emptied it
+        QCOMPARE(f.run.status.value(StatusField::Current), QString());
+        QCOMPARE(f.run.busyChanges, (QList<bool>{true, false}));
+    }
+
+    void namesInFilesAndAddresses()
+    {
+        Fixture f;
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(fixture(u"lists/ann_v1.xml"_s));
+        };
+        f.loadUser(u"ann lee"_s);
+        QCOMPARE(f.requestedUrls(), QStringList{collectionUrl(u"ann%20lee"_s)});
+        QCOMPARE(f.site.requests[0].fileName, f.home.file(u"user/ann lee.xml"_s));
+        QVERIFY(QFileInfo::exists(f.home.file(u"user/ann lee.xml"_s)));
+        QCOMPARE(SplitCommaText(f.session.idList.value(0)).value(6), u"ann lee"_s);
+
+        f.loadUser(u"x:y/../z"_s);
+        QCOMPARE(f.site.requests[1].fileName, f.home.file(u"user/x_y_.._z.xml"_s));
+        QCOMPARE(f.site.requests[1].url, collectionUrl(u"x:y%2F..%2Fz"_s));
+    }
+
+    void unknownUser()
+    {
+        Fixture f;
+        f.setAction(ListAction::Add);
+        f.session.idList = {u"000001"_s};
+        f.site.bodies.insert(collectionUrl(u"ghost"_s), fixture(u"lists/unknown_user.xml"_s));
+        const ListLoadOutcome outcome = f.loadUser(u"ghost"_s);
+        QCOMPARE(outcome.status, ListLoadOutcome::Status::Done);
+        QCOMPARE(outcome.usersFailed, 1);
+        QCOMPARE(f.run.messages, QStringList{u"Unknown user: ghost"_s});
+        QCOMPARE(f.session.idList, QStringList{u"000001"_s});
+    }
+
+    void airplaneMode()
+    {
+        Fixture f;
+        f.session.settings.airplane_mode = true;
+        f.session.settings.recobest = true;
+        f.session.idList = {u"000001"_s};
+        OfflineDownloader offline;
+
+        // Nothing cached: given up at once, the list as after "Rep".
+        ListLoadOutcome outcome = f.loadUser(u"ann"_s, &offline);
+        QCOMPARE(outcome.usersFailed, 1);
+        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        QVERIFY(f.session.idList.isEmpty());
+
+        // The cached collection is read; the missing export is told.
+        f.run.messages.clear();
+        f.home.write(u"user/ann.xml"_s, fixture(u"lists/ann_v1.xml"_s));
+        outcome = f.loadUser(u"ann"_s, &offline);
+        QCOMPARE(outcome.usersFailed, 0);
+        QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000002"_s}));
+        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG collection not downloaded"_s});
+
+        f.run.messages.clear();
+        f.home.write(u"user/ann.csv"_s, fixture(u"lists/ann_export.csv"_s));
+        f.loadUser(u"ann"_s, &offline);
+        QVERIFY(f.run.messages.isEmpty());
+        QCOMPARE(f.run.waitedMs, 0);
+    }
+
+    void exportIsFetchedAndWaitedFor()
+    {
+        Fixture f;
+        f.session.settings.recobest = true;
+        f.session.settings.wait = 100;
+        int exportCalls = 0;
+        f.site.serve = [&](const QString &url, int) -> std::optional<QByteArray> {
+            if (url == collectionUrl(u"ann"_s))
+                return fixture(u"lists/ann_v1.xml"_s);
+            if (url == exportUrl(u"ann"_s))
+                return ++exportCalls == 1 ? fixture(u"lists/export_placeholder.html"_s)
+                                          : fixture(u"lists/ann_export.csv"_s);
+            return std::nullopt;
+        };
+        f.loadUser(u"ann"_s);
+        QCOMPARE(f.requestedUrls(),
+                 (QStringList{collectionUrl(u"ann"_s), exportUrl(u"ann"_s), exportUrl(u"ann"_s)}));
+        QCOMPARE(f.run.waitedMs, 10 * 100);
+        QVERIFY(f.shown.contains(u"Loading collection for user ann..."_s));
+        QVERIFY(f.shown.contains(
+            u"Collection for ann is scheduled for download from BGG, please wait..."_s));
+        QCOMPARE(f.home.read(u"user/ann.csv"_s), fixture(u"lists/ann_export.csv"_s));
+        QVERIFY(f.run.messages.isEmpty());
+
+        // Without "brief", and for a user who has nothing of the genre: the
+        // export is its header alone, which is ready, not a placeholder.
+        Fixture g;
+        g.session.settings.recobest = true;
+        g.session.settings.use_brief = false;
+        g.site.bodies.insert(exportUrl(u"ann"_s, false), fixture(u"lists/empty_export.csv"_s));
+        g.loadUser(u"ann"_s);
+        QCOMPARE(g.requestedUrls(),
+                 (QStringList{collectionUrl(u"ann"_s), exportUrl(u"ann"_s, false)}));
+        QCOMPARE(g.run.waitedMs, 0);
+        QVERIFY(g.run.messages.isEmpty());
+    }
+
+    void twoUsersShareOneLine()
+    {
+        Fixture f;
+        f.setAction(ListAction::Rep, true);
+        f.session.settings.exp_status = true;
+        f.session.idList = {u"000077"_s};
+        f.loadUser(u"ann + bob"_s);
+        QCOMPARE(f.requestedUrls(),
+                 (QStringList{collectionUrl(u"ann"_s), collectionUrl(u"bob"_s)}));
+        QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000002"_s, u"000030"_s}));
+        const QStringList shared = SplitCommaText(f.session.idList[0]);
+        QCOMPARE(shared.value(6), u"ann, bob"_s);
+        QCOMPARE(shared.mid(7, 8),
+                 (QStringList{u"2"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s}));
+        QCOMPARE(shared.value(15), u"20220616"_s); // ann's line, updated
+        QCOMPARE(SplitCommaText(f.session.idList[2]).value(6), u"bob"_s);
+
+        // Without the duplicate option each user has a line of their own.
+        Fixture g;
+        g.loadUser(u"ann + bob"_s);
+        QCOMPARE(g.ids(), (QStringList{u"000013"_s, u"000002"_s, u"000013"_s, u"000030"_s}));
+    }
+
+    void andKeepsTheGamesOfEitherUser()
+    {
+        Fixture f;
+        f.setAction(ListAction::And);
+        f.session.idList = {u"000013,x"_s, u"000030"_s, u"000099"_s};
+        f.loadUser(u"ann + bob"_s);
+        QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000013"_s, u"000030"_s}));
+
+        Fixture g;
+        g.setAction(ListAction::And, true);
+        g.session.idList = {u"000013,x"_s, u"000030"_s, u"000099"_s};
+        g.loadUser(u"ann + bob"_s);
+        QCOMPARE(g.ids(), (QStringList{u"000013"_s, u"000030"_s}));
+        QCOMPARE(SplitCommaText(g.session.idList[0]).value(6), u"ann, bob"_s);
+    }
+
+    void signsAddAndRemoveUsers()
+    {
+        Fixture f;
+        f.setAction(ListAction::Add);
+        f.site.bodies.insert(collectionUrl(u"carl"_s), collectionOf({30, 13}));
+        f.session.idList = {u"000013,mine"_s};
+        f.loadUser(u"ann - bob + carl"_s);
+        QCOMPARE(f.requestedUrls(), (QStringList{collectionUrl(u"ann"_s), collectionUrl(u"bob"_s),
+                                                 collectionUrl(u"carl"_s)}));
+        // bob's games go: the first line of 13 (the one that was listed).
+        QCOMPARE(f.session.idList.value(0).left(9), u"000013,7."_s);
+        QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000002"_s, u"000030"_s, u"000013"_s}));
+    }
+
+    void mergeUpdatesAndAddsNothing()
+    {
+        Fixture f;
+        f.setAction(ListAction::Mer, true);
+        f.session.idList = {u"000500"_s, u"13,typed by hand"_s, u"000013,second"_s};
+        f.loadUser(u"ann"_s);
+        QCOMPARE(f.session.idList.size(), 3);
+        QCOMPARE(f.session.idList[0], u"000500"_s);
+        QVERIFY(f.session.idList[1].startsWith(u"000013,7.5,"_s));
+        QCOMPARE(f.session.idList[2], u"000013,second"_s);
+    }
+
+    void emptyUserName()
+    {
+        Fixture f;
+        f.session.idList = {u"000001"_s};
+        QCOMPARE(f.loadUser(u"  "_s).status, ListLoadOutcome::Status::Refused);
+        QCOMPARE(f.loadLarge(u"  "_s).status, ListLoadOutcome::Status::Refused);
+        QCOMPARE(f.run.messages, (QStringList{u"You must specify an username"_s,
+                                              u"You must specify an username"_s}));
+        QVERIFY(f.site.requests.isEmpty());
+        QVERIFY(f.run.busyChanges.isEmpty());
+        QCOMPARE(f.session.idList, QStringList{u"000001"_s});
+    }
+
+    void downloadErrorEndsTheCommand()
+    {
+        Fixture f;
+        f.site.serve = [](const QString &, int) -> std::optional<QByteArray> {
+            throw DownloadError(u"HTTP error 500"_s);
+        };
+        const ListLoadOutcome outcome = f.loadUser(u"ann + bob"_s);
+        QCOMPARE(outcome.status, ListLoadOutcome::Status::Failed);
+        QCOMPARE(f.run.messages, QStringList{u"HTTP error 500"_s});
+        QCOMPARE(f.site.requests.size(), 1);
+        QCOMPARE(f.run.busyChanges, (QList<bool>{true, false}));
+    }
+
+    void unreadableAnswerEndsTheCommand()
+    {
+        Fixture f;
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(
+                "<?xml version=\"1.0\"?>\n<items><item objectid=\"1\">\n");
+        };
+        const ListLoadOutcome outcome = f.loadUser(u"ann + bob"_s);
+        QCOMPARE(outcome.status, ListLoadOutcome::Status::Failed);
+        QCOMPARE(f.run.messages.size(), 1);
+        QVERIFY2(f.run.messages[0].startsWith(u"Error Code"_s), qPrintable(f.run.messages[0]));
+        QCOMPARE(f.site.requests.size(), 1);
+    }
+
+    void userFolderCannotBeMade()
+    {
+        Fixture f;
+        f.session.settings.userpath = f.home.write(u"blocker"_s, "a file") + u"/user"_s;
+        f.session.idList = {u"000001"_s};
+        f.loadUser(u"ann"_s);
+        f.loadLarge(u"ann"_s);
+        QCOMPARE(f.run.messages, (QStringList{u"Can't start, user files cache path is invalid"_s,
+                                              u"Can't start, user files cache path is invalid"_s}));
+        QVERIFY(f.site.requests.isEmpty());
+        QVERIFY(f.session.idList.isEmpty()); // as after "Rep" emptied it
+    }
+
+    void userSegments()
+    {
+        auto names = [](const QString &box) {
+            QStringList out;
+            for (const UserSegment &s : UserSegments(box))
+                out.append((s.remove ? u"-"_s : u"+"_s) + s.name);
+            return out;
+        };
+        QCOMPARE(names(u"ann"_s), QStringList{u"+ann"_s});
+        QCOMPARE(names(u"ann lee"_s), QStringList{u"+ann lee"_s});
+        QCOMPARE(names(u"  a - b + c  "_s), (QStringList{u"+a"_s, u"-b"_s, u"+c"_s}));
+        QCOMPARE(names(u"ann lee +  bo b"_s), (QStringList{u"+ann lee"_s, u"+bo b"_s}));
+        QCOMPARE(names(u"ann + "_s), (QStringList{u"+ann +"_s}));
+        QCOMPARE(names(u"a-b + c-d"_s), (QStringList{u"+a-b"_s, u"+c-d"_s}));
+    }
+
+    void largeCollection()
+    {
+        Fixture f;
+        f.setAction(ListAction::Rep);
+        const QString user = u"ann:lee"_s;
+        auto page = [&](int n) {
+            return LargeCollectionPageUrl(f.session.site, f.session.settings, user, n);
+        };
+        f.site.bodies.insert(page(1), fixture(u"lists/lc_page1.html"_s));
+        f.site.bodies.insert(page(2), fixture(u"lists/lc_page2.html"_s));
+        f.site.bodies.insert(page(3), fixture(u"lists/lc_empty.html"_s));
+        f.session.idList = {u"000001"_s};
+        QCOMPARE(f.loadLarge(u"  "_s + user + u" "_s).status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.requestedUrls(), (QStringList{page(1), page(2), page(3)}));
+        QCOMPARE(f.site.requests[0].fileName, f.home.file(u"user/ann_lee_lc1.html"_s));
+        QCOMPARE(f.site.requests[2].fileName, f.home.file(u"user/ann_lee_lc3.html"_s));
+        QCOMPARE(f.session.idList,
+                 (QStringList{u"000013"_s, u"000013"_s, u"004001"_s, u"000822"_s, u"000002"_s}));
+        QVERIFY(f.shown.contains(u"Loading data for user ann:lee, page 2..."_s));
+        QCOMPARE(f.run.status.value(StatusField::Current), QString());
+
+        // Duplicates removed; "Sub" takes the first line of each game.
+        f.setAction(ListAction::Rep, true);
+        f.loadLarge(user);
+        QCOMPARE(f.session.idList,
+                 (QStringList{u"000013"_s, u"004001"_s, u"000822"_s, u"000002"_s}));
+        f.session.idList = {u"000013,a"_s, u"000050"_s, u"000013,b"_s};
+        f.setAction(ListAction::Sub);
+        f.loadLarge(user);
+        QCOMPARE(f.session.idList, (QStringList{u"000050"_s}));
+        QVERIFY(f.run.messages.isEmpty());
+    }
+
+    void largeCollectionWithoutGames()
+    {
+        Fixture f;
+        f.site.serve = [](const QString &, int) {
+            return std::optional<QByteArray>(fixture(u"lists/lc_empty.html"_s));
+        };
+        f.session.idList = {u"000001"_s};
+        f.setAction(ListAction::Add);
+        f.loadLarge(u"ann"_s);
+        QCOMPARE(f.site.requests.size(), 1);
+        QCOMPARE(f.session.idList, QStringList{u"000001"_s});
+        f.setAction(ListAction::Rep);
+        f.loadLarge(u"ann"_s);
+        QVERIFY(f.session.idList.isEmpty());
+
+        // In airplane mode a page that is not cached gives up.
+        f.session.settings.airplane_mode = true;
+        f.session.idList = {u"000001"_s};
+        f.setAction(ListAction::Add);
+        f.site.serve = nullptr;
+        f.loadLarge(u"bob"_s);
+        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        QCOMPARE(f.session.idList, QStringList{u"000001"_s});
+    }
+
+    void pageIds()
+    {
+        QCOMPARE(LargeCollectionPageIds(
+                     SplitLines(QString::fromUtf8(fixture(u"lists/lc_page1.html"_s)))),
+                 (QStringList{u"13"_s, u"13"_s, u"4001"_s, u"822"_s}));
+        QCOMPARE(LargeCollectionPageIds(
+                     {u"<a  href=\"/boardgame/abc/x\">"_s, u"<a  href=\"/boardgame/12"_s}),
+                 QStringList{});
+    }
+};
+
+TABULON_TEST(TestCollectionLoader)
+#include "tst_collectionloader.moc"
