@@ -14,7 +14,10 @@ const char *const kUsage = "Tabulon on the command line: builds game lists and r
                            "Commands:\n"
                            "  load          Loads the games of the ID list into the result file.\n"
                            "  settings      Prints the effective value of every settings key.\n"
-                           "  run-cartomat  Saves the game list and starts Cartomat on its script.\n\n"
+                           "  run-cartomat  Saves the game list and starts Cartomat on its script.\n"
+                           "  user          Fills the ID list from users' collections.\n"
+                           "  large-collection\n"
+                           "                Fills the ID list from a collection's web pages.\n\n"
                            "Run 'tabulon-cli COMMAND --help' for a command's options.";
 
 struct Command
@@ -27,6 +30,8 @@ const Command kCommands[] = {
     {"load", runLoad},
     {"settings", runSettings},
     {"run-cartomat", runRunCartomat},
+    {"user", runUser},
+    {"large-collection", runLargeCollection},
 };
 } // namespace
 

@@ -10,5 +10,7 @@ namespace tabulon::cli {
 int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runSettings(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runUser(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runLargeCollection(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

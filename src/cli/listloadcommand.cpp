@@ -1,0 +1,115 @@
+#include "listloadcommand.h"
+
+#include "clicommon.h"
+#include "commands.h"
+#include "consolerun.h"
+#include "lists/idlistcommands.h"
+#include "lists/listaction.h"
+#include "session.h"
+#include "site/downloader.h"
+#include "site/internet.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::cli {
+
+int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                       const ListLoadCommand &command)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(command.description);
+    parser.addHelpOption();
+    CommonOptions common;
+    common.addTo(parser);
+    const QCommandLineOption airplane(u"airplane"_s,
+                                      u"Works from the caches only, without the network."_s);
+    const QCommandLineOption action(u"action"_s,
+                                    u"How the games combine with the ID list: Rep, Add, Sub, "
+                                    "And, Mis or Mer (default: the settings' list action)."_s,
+                                    u"ACTION"_s);
+    parser.addOption(airplane);
+    parser.addOption(action);
+    parser.addPositionalArgument(u"name"_s, command.nameHelp);
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        err << "Give one user name (in quotes when it holds blanks)." << Qt::endl;
+        return 2;
+    }
+
+    Session session;
+    if (!common.prepare(parser, session, err))
+        return 2;
+    if (parser.isSet(airplane))
+        session.settings.airplane_mode = true;
+    if (parser.isSet(action)) {
+        ListAction chosen = ListAction::Rep;
+        if (!ParseListAction(parser.value(action), &chosen)) {
+            err << "Unknown list action: " << parser.value(action)
+                << " (one of Rep, Add, Sub, And, Mis, Mer)" << Qt::endl;
+            return 2;
+        }
+        session.settings.action = int(chosen);
+    }
+    session.idList = LoadGameListFile(session);
+
+    ListLoadOutcome outcome;
+    {
+        ConsoleRunControl run(err);
+        // Airplane mode never builds the network engine at all.
+        OfflineDownloader offline;
+        std::unique_ptr<TDMInternet> internet;
+        if (!session.settings.airplane_mode)
+            internet = std::make_unique<TDMInternet>(session, run);
+        Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
+        CollectionLoader loader(session, run, downloader);
+        outcome = command.run(loader, session, parser.positionalArguments().first());
+    }
+    if (outcome.status == ListLoadOutcome::Status::Refused)
+        return 1; // the reason is already on the error stream
+
+    // Written even when empty: an emptied list must not come back from the
+    // previous file at the next start.
+    QString error;
+    if (!SaveGameListFile(session, &error)) {
+        err << "Can't write " << GameListFileName(session) << ": " << error << Qt::endl;
+        return 1;
+    }
+    out << "ID list: " << session.idList.size() << " lines in " << GameListFileName(session)
+        << Qt::endl;
+
+    switch (outcome.status) {
+    case ListLoadOutcome::Status::Stopped:
+        err << "Stopped." << Qt::endl;
+        return 130;
+    case ListLoadOutcome::Status::Failed:
+        return 1;
+    default:
+        break;
+    }
+    if (outcome.autoLoadGames) {
+        // The game loader reads the list just written, with the same options.
+        QStringList forwarded{arguments.value(0)};
+        for (const QCommandLineOption *o : {&common.home, &common.profile}) {
+            if (parser.isSet(*o))
+                forwarded << u"--"_s + o->names().first() << parser.value(*o);
+        }
+        for (const QString &value : parser.values(common.option))
+            forwarded << u"--option"_s << value;
+        if (parser.isSet(airplane))
+            forwarded << u"--airplane"_s;
+        const int loaded = runLoad(forwarded, out, err);
+        return loaded != 0 ? loaded : (outcome.usersFailed > 0 ? 1 : 0);
+    }
+    return outcome.usersFailed > 0 ? 1 : 0;
+}
+
+} // namespace tabulon::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "lists/collectionloader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace tabulon::cli {
+
+// What differs between the commands that fill the ID list from a user's
+// collection: their help texts and which loader runs for the name given.
+struct ListLoadCommand
+{
+    QString description;
+    QString nameHelp;
+    // Puts the name where the loader reads it, then runs the loader.
+    std::function<ListLoadOutcome(CollectionLoader &, Session &, const QString &name)> run;
+};
+
+// Loads the program folder's "gamelist.txt", combines the loader's games
+// with it by the list action (--action, else the settings' action), and
+// saves it back as the window does at its end; with "Auto load games" the
+// game loader follows, as the load command.
+int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                       const ListLoadCommand &command);
+
+} // namespace tabulon::cli

@@ -1,0 +1,106 @@
+#include "cli.h"
+#include "common/textfile.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    CliRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = cli::run(QStringList{u"tabulon-cli"_s} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QStringList firstItems(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        out.append(line.section(u',', 0, 0));
+    return out;
+}
+
+} // namespace
+
+// The list commands work from the caches here (--airplane): the user files
+// are in place as earlier downloads left them.
+class TestCliUser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { qunsetenv("TABULON_HOME"); }
+
+    void userCombinesWithTheSavedList()
+    {
+        TempFolder home;
+        home.write(u"user/ann.xml"_s, fixture(u"lists/ann_v1.xml"_s));
+        home.write(u"user/bob.xml"_s, fixture(u"lists/bob_v1.xml"_s));
+        home.write(u"gamelist.txt"_s, "000077\r\n000030,kept\r\n");
+
+        CliRun r = runCli({u"user"_s, u"ann + bob"_s, u"--action"_s, u"add"_s, u"--airplane"_s,
+                           u"--home"_s, home.path(), u"--option"_s, u"recobest=0"_s, u"--option"_s,
+                           u"removedup=1"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, u"ID list: 4 lines in "_s + home.file(u"gamelist.txt"_s) + u'\n');
+        const QStringList lines = LoadTextFile(home.file(u"gamelist.txt"_s));
+        QCOMPARE(firstItems(lines),
+                 (QStringList{u"000077"_s, u"000030"_s, u"000013"_s, u"000002"_s}));
+        QVERIFY(lines[2].endsWith(u"\"ann, bob\""_s));
+
+        // "Sub" with a user whose collection is not cached: the list stays,
+        // the reason is told, and the run counts as failed.
+        r = runCli({u"user"_s, u"carl"_s, u"--action"_s, u"Sub"_s, u"--airplane"_s, u"--home"_s,
+                    home.path(), u"--option"_s, u"recobest=0"_s});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(u"Can't start, BGG user data not downloaded"_s));
+        QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)), lines);
+    }
+
+    void largeCollectionReplacesTheList()
+    {
+        TempFolder home;
+        home.write(u"user/ann_lc1.html"_s, fixture(u"lists/lc_page1.html"_s));
+        home.write(u"user/ann_lc2.html"_s, fixture(u"lists/lc_empty.html"_s));
+        home.write(u"gamelist.txt"_s, "000001\r\n");
+        const CliRun r = runCli({u"large-collection"_s, u"ann"_s, u"--action"_s, u"Rep"_s,
+                                 u"--airplane"_s, u"--home"_s, home.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)),
+                 (QStringList{u"000013"_s, u"000013"_s, u"004001"_s, u"000822"_s}));
+    }
+
+    void refusals()
+    {
+        TempFolder home;
+        CliRun r =
+            runCli({u"user"_s, u"ann"_s, u"--action"_s, u"Swap"_s, u"--home"_s, home.path()});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"Unknown list action: Swap"_s));
+        r = runCli({u"user"_s, u"--home"_s, home.path()});
+        QCOMPARE(r.code, 2);
+        r = runCli({u"large-collection"_s, u" "_s, u"--airplane"_s, u"--home"_s, home.path()});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(u"You must specify an username"_s));
+        QVERIFY(!QFile::exists(home.file(u"gamelist.txt"_s)));
+    }
+};
+
+TABULON_TEST(TestCliUser)
+#include "tst_cli_user.moc"
