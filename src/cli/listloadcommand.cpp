@@ -73,11 +73,25 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         CollectionLoader loader(session, run, downloader);
         outcome = command.run(loader, session, parser.positionalArguments().first());
     }
-    if (outcome.status == ListLoadOutcome::Status::Refused)
+    switch (outcome.status) {
+    case ListLoadOutcome::Status::Refused:
         return 1; // the reason is already on the error stream
+    case ListLoadOutcome::Status::Failed:
+        err << "Nothing was written." << Qt::endl;
+        return 1;
+    case ListLoadOutcome::Status::Stopped:
+        err << "Stopped: nothing was written." << Qt::endl;
+        return 130;
+    case ListLoadOutcome::Status::Done:
+        break;
+    }
 
-    // Written even when empty: an emptied list must not come back from the
-    // previous file at the next start.
+    // As the window at its end: an empty list leaves the file as it is, so
+    // that "Rep" with a mistyped or unreachable user does not wipe it.
+    if (session.idList.isEmpty()) {
+        out << "ID list: empty; " << GameListFileName(session) << " left as it was" << Qt::endl;
+        return outcome.usersFailed > 0 ? 1 : 0;
+    }
     QString error;
     if (!SaveGameListFile(session, &error)) {
         err << "Can't write " << GameListFileName(session) << ": " << error << Qt::endl;
@@ -85,16 +99,6 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
     }
     out << "ID list: " << session.idList.size() << " lines in " << GameListFileName(session)
         << Qt::endl;
-
-    switch (outcome.status) {
-    case ListLoadOutcome::Status::Stopped:
-        err << "Stopped." << Qt::endl;
-        return 130;
-    case ListLoadOutcome::Status::Failed:
-        return 1;
-    default:
-        break;
-    }
     if (outcome.autoLoadGames) {
         // The game loader reads the list just written, with the same options.
         QStringList forwarded{arguments.value(0)};

@@ -22,8 +22,9 @@ struct ListLoadCommand
 
 // Loads the program folder's "gamelist.txt", combines the loader's games
 // with it by the list action (--action, else the settings' action), and
-// saves it back as the window does at its end; with "Auto load games" the
-// game loader follows, as the load command.
+// saves it back as the window does at its end (not when empty). A stopped or
+// failed command writes nothing. With "Auto load games" the game loader
+// follows, as the load command.
 int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
                        const ListLoadCommand &command);
 

@@ -71,6 +71,14 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(u"Can't start, BGG user data not downloaded"_s));
         QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)), lines);
+
+        // "Rep" with a user who cannot be had empties the list: the file
+        // keeps the list it had, as the window leaves it at its end.
+        r = runCli({u"user"_s, u"carl"_s, u"--action"_s, u"Rep"_s, u"--airplane"_s, u"--home"_s,
+                    home.path()});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.startsWith(u"ID list: empty"_s));
+        QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)), lines);
     }
 
     void largeCollectionReplacesTheList()
