@@ -1,18 +1,228 @@
+// Start-up, shutdown and closing; the profiles and the paths window.
+
 #include "mainwindow.h"
 
-#include "common/paths.h"
+#include "common/textfile.h"
+#include "consumers/versioncheck.h"
+#include "loader/resultfile.h"
+#include "loader/rewriterules.h"
+#include "prompter.h"
+#include "settings/optionbindings.h"
+#include "settings/pathswindow.h"
+#include "settings/settingsfile.h"
+#include "settings/styledialog.h"
 
-#include <QLabel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_session(ProgramFolder())
+TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent), m_session(programFolder), m_prompter(std::make_unique<Prompter>())
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Tabulon"));
-    auto *label = new QLabel(tr("Program folder: %1").arg(m_session.programFolder), this);
-    label->setMargin(12);
-    setCentralWidget(label);
+    setObjectName(u"frmMain"_s);
+    buildActions();
+    buildLayout();
+    m_bindings = new OptionBindings(m_session.settings, this);
+    bindOptions();
+    connectGameListCommands();
+    connectRunCommands();
+    registerBusyTargets();
+
+    connect(btnTogglePath, &QPushButton::clicked, this, &TfrmMain::toggleShowPath);
+    connect(cobProfiles, &QComboBox::activated, this, &TfrmMain::profileChosen);
+    connect(actProfileSave, &QAction::triggered, this, &TfrmMain::profileSave);
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
+
+    startUp();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QString TfrmMain::settingsFile() const
+{
+    return SettingsFileName(m_session.programFolder);
+}
+
+void TfrmMain::setPrompter(std::unique_ptr<Prompter> prompter)
+{
+    m_prompter = std::move(prompter);
+}
+
+QSize TfrmMain::screenSize() const
+{
+    const QScreen *s = screen();
+    return s ? s->availableSize() : QSize(1024, 768);
+}
+
+void TfrmMain::startUp()
+{
+    setWindowTitle(ProgramTitle());
+
+    const QString file = settingsFile();
+    StyleDialog::applyStyle(StyleDialog::storedStyle(file));
+
+    // The paths window holds fields the settings are read into.
+    m_paths = new TfrmPaths(
+        m_session, [this]() -> Prompter & { return *m_prompter; }, this);
+    connect(m_paths, &TfrmPaths::closedByUser, this, [this] {
+        m_session.settings.show_path = false;
+        applyShowPath();
+    });
+
+    fillProfiles();
+
+    m_session.site = LoadSiteConfig(file);
+    layout()->activate();
+    LoadSettings(m_session, file, screenSize(), size());
+    settingsToControls();
+    selectProfile(ProfileToSelect(profileEntries(), m_session.settings.last_profile));
+    if (m_session.settings.main_left && m_session.settings.main_top)
+        move(*m_session.settings.main_left, *m_session.settings.main_top);
+
+    const QString idListFile = m_session.programFolder + u"gamelist.txt"_s;
+    if (QFileInfo::exists(idListFile)) {
+        m_session.idList = LoadTextFile(idListFile);
+        showIdList();
+    }
+    loadGameList();
+    m_session.substitutions = LoadChanges(ExpandPath(m_session.settings.change));
+
+    m_session.checkFirst = true;
+    m_session.pathGList.clear();
+    // The game filter list is created and loaded here once filters exist.
+
+    applyOptionDependencies(true);
+
+    // The export popup is filled from the "exp*.txt" templates here once
+    // template exports exist.
+
+    m_session.lastDownload = QDateTime::currentDateTime();
+    m_session.timeStart = QDateTime();
+
+    m_paths->placeFrom(file);
+}
+
+void TfrmMain::shutDown()
+{
+    if (m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+
+    Settings &settings = m_session.settings;
+    settings.main_left = pos().x();
+    settings.main_top = pos().y();
+    const bool unicode = settings.save_unicode;
+    QStringList failures;
+    QString error;
+    if (!SaveSettings(m_session, settingsFile(), &error))
+        failures.append(error);
+    if (!m_session.idList.isEmpty() &&
+        !SaveTextFile(m_session.idList, m_session.programFolder + u"gamelist.txt"_s, unicode,
+                      &error))
+        failures.append(error);
+    if (!SaveResultFile(m_session.slResult, ExpandPath(settings.result), unicode, &error))
+        failures.append(error);
+    if (!m_paths->savePosition(settingsFile()))
+        failures.append(u"Can't save the paths window's position"_s);
+    // Work that could not be saved must not vanish without a word.
+    if (!failures.isEmpty())
+        m_prompter->message(this, u"Some files could not be saved:\n"_s + failures.join(u'\n'));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (isBusy()) {
+        // The running operation still uses the session and the controls:
+        // it is stopped first, and the window closes once it has returned.
+        event->ignore();
+        if (m_prompter->askYesNo(this, u"An operation is running. Do you want to stop it and "
+                                       u"close the window?"_s)) {
+            m_inProgress = false;
+            m_closeRequested = true;
+        }
+        return;
+    }
+    shutDown();
+    m_paths->hide();
+    event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyShowPath();
+}
+
+// --- profiles ------------------------------------------------------------------
+
+QStringList TfrmMain::profileEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < cobProfiles->count(); ++i)
+        entries.append(cobProfiles->itemText(i));
+    return entries;
+}
+
+void TfrmMain::fillProfiles()
+{
+    cobProfiles->clear();
+    cobProfiles->addItems(ListProfiles(m_session.programFolder));
+    cobProfiles->setCurrentIndex(-1);
+}
+
+void TfrmMain::selectProfile(const QString &entry)
+{
+    cobProfiles->setCurrentIndex(entry.isEmpty() ? -1 : cobProfiles->findText(entry));
+}
+
+void TfrmMain::profileChosen(int index)
+{
+    if (index < 0 || isBusy())
+        return;
+    const QString entry = cobProfiles->itemText(index);
+    if (!LoadProfile(m_session, entry, screenSize(), size()))
+        return; // its file is gone: nothing changes
+    settingsToControls();
+    m_paths->loadFields();
+    applyOptionDependencies(false);
+    if (m_session.settings.main_left && m_session.settings.main_top)
+        move(*m_session.settings.main_left, *m_session.settings.main_top);
+    applyShowPath();
+}
+
+void TfrmMain::profileSave()
+{
+    QStringList entries = profileEntries();
+    const QString saved = tabulon::actProfileSave(m_session, *this, entries);
+    if (saved.isEmpty())
+        return;
+    cobProfiles->clear();
+    cobProfiles->addItems(entries);
+    selectProfile(saved);
+}
+
+// --- paths window ----------------------------------------------------------------
+
+void TfrmMain::toggleShowPath()
+{
+    m_session.settings.show_path = !m_session.settings.show_path;
+    applyShowPath();
+}
+
+void TfrmMain::applyShowPath()
+{
+    const bool show = m_session.settings.show_path;
+    btnTogglePath->setText(show ? u"Hide paths"_s : u"Show paths"_s);
+    if (m_paths)
+        m_paths->setVisible(show && isVisible());
 }
 
 } // namespace tabulon::gui

@@ -133,7 +133,7 @@ private slots:
         settings.result = u"  "_s; // blank counts as not set
         settings.result2 = u"/tmp/old.txt"_s;
         FakeRunControl run;
-        QVERIFY(!CopyGameFile(settings, GameFileCopy::ResultToOld, run));
+        QCOMPARE(CopyGameFile(settings, GameFileCopy::ResultToOld, run), CopyOutcome::MissingPath);
         QCOMPARE(run.messages,
                  QStringList{u"You must specify both \"Result file\" and \"Old result file\""_s});
         QVERIFY(run.questions.isEmpty());
@@ -148,20 +148,20 @@ private slots:
         FakeRunControl run;
 
         run.yesNoAnswers.enqueue(false);
-        QVERIFY(!CopyGameFile(settings, GameFileCopy::ResultToOld, run));
+        QCOMPARE(CopyGameFile(settings, GameFileCopy::ResultToOld, run), CopyOutcome::Declined);
         QCOMPARE(run.questions.value(0), u"Do you want to copy \""_s + settings.result +
                                              u"\" on \""_s + settings.result2 + u"\"?"_s);
         QCOMPARE(dir.read(u"result_old.txt"_s), QByteArray("old\r\n"));
 
         run.yesNoAnswers.enqueue(true);
-        QVERIFY(CopyGameFile(settings, GameFileCopy::ResultToOld, run));
+        QCOMPARE(CopyGameFile(settings, GameFileCopy::ResultToOld, run), CopyOutcome::Copied);
         QCOMPARE(dir.read(u"result_old.txt"_s), QByteArray("new\r\n"));
         QVERIFY(run.messages.isEmpty());
 
         // The other way round asks with the paths swapped.
         dir.write(u"result_old.txt"_s, "older\r\n");
         run.yesNoAnswers.enqueue(true);
-        QVERIFY(CopyGameFile(settings, GameFileCopy::OldToResult, run));
+        QCOMPARE(CopyGameFile(settings, GameFileCopy::OldToResult, run), CopyOutcome::Copied);
         QCOMPARE(run.questions.last(), u"Do you want to copy \""_s + settings.result2 +
                                            u"\" on \""_s + settings.result + u"\"?"_s);
         QCOMPARE(dir.read(u"result.txt"_s), QByteArray("older\r\n"));
@@ -175,7 +175,7 @@ private slots:
         settings.result2 = dir.write(u"result_old.txt"_s, "keep\r\n");
         FakeRunControl run;
         run.defaultYesNo = true;
-        QVERIFY(!CopyGameFile(settings, GameFileCopy::ResultToOld, run));
+        QCOMPARE(CopyGameFile(settings, GameFileCopy::ResultToOld, run), CopyOutcome::Failed);
         QCOMPARE(run.messages.size(), 1);
         QVERIFY(run.messages.first().startsWith(u"Unable to copy \""_s));
         QCOMPARE(dir.read(u"result_old.txt"_s), QByteArray("keep\r\n"));

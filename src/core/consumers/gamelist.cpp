@@ -118,18 +118,18 @@ QString CopyButtonCaption(GameFileCopy direction)
                                                   : u"Copy \"old result\"->\"result\""_s;
 }
 
-bool CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &run)
+CopyOutcome CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &run)
 {
     const QString result = ExpandPath(settings.result);
     const QString old = ExpandPath(settings.result2);
     if (result.isEmpty() || old.isEmpty()) {
         run.message(u"You must specify both \"Result file\" and \"Old result file\""_s);
-        return false;
+        return CopyOutcome::MissingPath;
     }
     const QString &source = direction == GameFileCopy::ResultToOld ? result : old;
     const QString &target = direction == GameFileCopy::ResultToOld ? old : result;
     if (!run.askYesNo(u"Do you want to copy \""_s + source + u"\" on \""_s + target + u"\"?"_s))
-        return false;
+        return CopyOutcome::Declined;
 
     // Written whole or not at all, so a failed copy never leaves the target
     // half replaced; and a failure is said rather than passed over.
@@ -142,9 +142,9 @@ bool CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &
         copied = WriteFileAtomic(target, in.readAll(), &error);
     if (!copied) {
         run.message(u"Unable to copy \""_s + source + u"\" on \""_s + target + u"\": "_s + error);
-        return false;
+        return CopyOutcome::Failed;
     }
-    return true;
+    return CopyOutcome::Copied;
 }
 
 QString GameListClick::message() const

@@ -32,10 +32,15 @@ int RemoveDuplicateGames(QStringList &slResult);
 enum class GameFileCopy { ResultToOld, OldToResult };
 // Copy "result"->"old result", and the other way round.
 QString CopyButtonCaption(GameFileCopy direction);
+enum class CopyOutcome {
+    MissingPath, // a path is not set: nothing was asked
+    Declined,    // the person answered No
+    Copied,
+    Failed, // the copy could not be made; the target is unchanged
+};
 // Asks before copying one file over the other, with both paths expanded.
 // A missing path or a copy that cannot be made is told to the person.
-// True when the file was copied.
-bool CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &run);
+CopyOutcome CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &run);
 
 // What a double click on a line of the game list means.
 struct GameListClick

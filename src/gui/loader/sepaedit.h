@@ -1,0 +1,48 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tabulon::gui {
+
+// "Replace special characters": the separators of list fields, the tag
+// wrapping and the escapes the sanitiser writes. Works on a copy; the
+// caller applies it on OK.
+class TfrmSepaEdit : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmSepaEdit(const Settings &current, QWidget *parent = nullptr);
+
+    // Puts the edited values into the settings.
+    void applyTo(Settings &settings) const;
+    // The defaults into the edit boxes; the bracket box stays as it is.
+    void restoreDefaults();
+
+    QLineEdit *edtSepDe = nullptr;
+    QLineEdit *edtSepPu = nullptr;
+    QLineEdit *edtSepAr = nullptr;
+    QLineEdit *edtSepMe = nullptr;
+    QLineEdit *edtSepCa = nullptr;
+    QLineEdit *edtSepDo = nullptr;
+    QLineEdit *edtSepFa = nullptr;
+    QLineEdit *edtSepEx = nullptr;
+    QLineEdit *edtSepOt = nullptr;
+    QLineEdit *edtPreTa = nullptr;
+    QLineEdit *edtSepTa = nullptr;
+    QLineEdit *edtPosTa = nullptr;
+    QLineEdit *edtQuo = nullptr;
+    QLineEdit *edtNew = nullptr;
+    QCheckBox *chbFieldCharReplace = nullptr;
+    QPushButton *btnDefaults = nullptr;
+
+private:
+    void showValues(const Settings &settings);
+};
+
+} // namespace tabulon::gui

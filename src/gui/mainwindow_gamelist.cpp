@@ -1,0 +1,145 @@
+// The two lists of the window and the commands on the game list.
+
+#include "common/textfile.h"
+#include "consumers/gamelist.h"
+#include "loader/resultfile.h"
+#include "mainwindow.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::gui {
+
+void TfrmMain::connectGameListCommands()
+{
+    connect(meGList, &QPlainTextEdit::textChanged, this, &TfrmMain::idListEdited);
+    meRes->viewport()->installEventFilter(this);
+    connect(btnResClear, &QPushButton::clicked, this, &TfrmMain::actResClearExecute);
+    const struct
+    {
+        QAction *action;
+        GameListSort by;
+    } sorts[] = {{actResSortID, GameListSort::ById},
+                 {actResSortName, GameListSort::ByName},
+                 {actResSortYear, GameListSort::ByYear},
+                 {actResSortRank, GameListSort::ByRank}};
+    for (const auto &s : sorts) {
+        const int by = int(s.by);
+        connect(s.action, &QAction::triggered, this, [this, by] { sortGameList(by); });
+    }
+    connect(actRemoveDup, &QAction::triggered, this, &TfrmMain::actRemoveDupExecute);
+    connect(btnCopyResult, &QPushButton::clicked, this, &TfrmMain::copyResult);
+    connect(btnCopyResultOld, &QPushButton::clicked, this, &TfrmMain::copyResultOld);
+}
+
+void TfrmMain::showIdList()
+{
+    m_showingIdList = true;
+    meGList->setPlainText(m_session.idList.join(u'\n'));
+    m_showingIdList = false;
+    labCount1->setText(m_session.idList.isEmpty() ? QString()
+                                                  : QString::number(m_session.idList.size()));
+}
+
+void TfrmMain::idListEdited()
+{
+    if (m_showingIdList)
+        return;
+    // Kept in step at once, so every operation and the shutdown see what
+    // the person typed.
+    m_session.idList = SplitLines(meGList->toPlainText());
+    labCount1->setText(m_session.idList.isEmpty() ? QString()
+                                                  : QString::number(m_session.idList.size()));
+}
+
+void TfrmMain::showGameList()
+{
+    meRes->setPlainText(m_session.slResult.join(u'\n'));
+    labCount2->setText(QString::number(GameCount(m_session.slResult)));
+}
+
+void TfrmMain::loadGameList()
+{
+    const QString file = ExpandPath(m_session.settings.result);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    m_session.slResult = LoadTextFile(file);
+    showGameList();
+}
+
+void TfrmMain::saveResultFile()
+{
+    QString error;
+    if (!SaveResultFile(m_session.slResult, ExpandPath(m_session.settings.result),
+                        m_session.settings.save_unicode, &error))
+        message(u"The result file could not be written: "_s + error);
+}
+
+void TfrmMain::actResClearExecute()
+{
+    m_session.slResult.clear();
+    showGameList();
+}
+
+void TfrmMain::sortGameList(int by)
+{
+    SortGameList(m_session.slResult, GameListSort(by));
+    showGameList();
+    saveResultFile();
+}
+
+void TfrmMain::actRemoveDupExecute()
+{
+    RemoveDuplicateGames(m_session.slResult);
+    showGameList();
+}
+
+void TfrmMain::copyResult()
+{
+    CopyGameFile(m_session.settings, GameFileCopy::ResultToOld, *this);
+}
+
+void TfrmMain::copyResultOld()
+{
+    if (CopyGameFile(m_session.settings, GameFileCopy::OldToResult, *this) !=
+        CopyOutcome::MissingPath)
+        loadGameList();
+}
+
+void TfrmMain::gameListDoubleClicked(int row)
+{
+    const GameListClick click = GameListClickAt(m_session.slResult, row);
+    switch (click.kind) {
+    case GameListClick::Kind::Header:
+        emit gameListViewRequested();
+        break;
+    case GameListClick::Kind::Game:
+        emit gameChartRequested(click.id, click.name);
+        break;
+    default:
+        message(click.message());
+        break;
+    }
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == meRes->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int row = meRes->cursorForPosition(mouse->position().toPoint()).blockNumber();
+        gameListDoubleClicked(row);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tabulon::gui

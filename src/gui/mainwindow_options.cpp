@@ -1,0 +1,221 @@
+// The options: controls tied to the session's settings, the enabling rules
+// between them, the display switches, and the option dialogs.
+
+#include "loader/sepaedit.h"
+#include "mainwindow.h"
+#include "settings/daterangedialog.h"
+#include "settings/optionbindings.h"
+#include "settings/styledialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::gui {
+
+namespace {
+constexpr int kWaitMinimum = 2000;
+constexpr int kWaitMaximum = 120000;
+} // namespace
+
+void TfrmMain::bindOptions()
+{
+    OptionBindings &b = *m_bindings;
+    using S = Settings;
+
+    // Sources
+    b.bindText(cobUser, &S::user);
+    b.bind(edtLargeCollection, &S::large_coll);
+    b.bindText(cobGeeklist, &S::geeklist);
+    b.bind(cbGeeklistExtra, &S::geeklist_extra);
+    b.bindText(cobFamily, &S::family);
+    b.bindIndex(cobGenre, &S::genre);
+    b.bind(cbTagOwn, &S::tag_own);
+    b.bind(cbTagPrev, &S::tag_prev);
+    b.bind(cbTagTrade, &S::tag_trade);
+    b.bind(cbTagWant, &S::tag_want);
+    b.bind(cbTagToPlay, &S::tag_toplay);
+    b.bind(cbTagToBuy, &S::tag_tobuy);
+    b.bind(cbTagWish, &S::tag_wish);
+    b.bind(cbTagPre, &S::tag_pre);
+    b.bind(m_actionGroup, &S::action);
+    b.bind(cbRemoveDup, &S::removedup);
+    b.bind(edtStart, &S::start);
+    b.bind(edtEnd, &S::end);
+
+    // Loading
+    b.bind(m_gamesGroup, &S::games);
+    b.bind(cbNew, &S::newgames);
+    b.bind(cbSkipOthers, &S::skip_others);
+    b.bind(cbFiltered, &S::filtered);
+    b.bind(cbAutoLoad, &S::auto_load);
+    b.bind(cbOverXML, &S::overxml);
+    b.bind(speReload, &S::reload);
+    b.bind(cbSingleCall, &S::single_call);
+    b.bind(cbOnlyFiles, &S::only_files);
+    b.bind(cbValidXML, &S::valid_xml);
+    b.bind(cbAlwaysRetry, &S::always_retry);
+    b.bind(cbCountDup, &S::countdup);
+    b.bind(cbCountDupRem, &S::countduprem);
+    b.bind(speWait, &S::wait);
+    b.bind(cbAirplane, &S::airplane_mode);
+    b.bind(cbEngineAlt, &S::engine_alt);
+    b.bind(cbCheckVer, &S::checkver);
+
+    // Fields
+    b.bind(cbDescri, &S::descri);
+    b.bind(cbLimitDesc, &S::limitdesc);
+    b.bind(cbPersNam, &S::persnam);
+    b.bind(cbFirstDesi, &S::firstdesi);
+    b.bind(cbFirstPubl, &S::firstpubl);
+    b.bind(cbFirstArti, &S::firstarti);
+    b.bind(cbRecoBest, &S::recobest);
+    b.bind(cbBRNdetail, &S::brndetail);
+    b.bind(cbPrice, &S::price);
+    b.bind(cbExpStatus, &S::exp_status);
+    b.bind(dtpFromDate, &S::from_date);
+    b.bind(cbExpUsers, &S::exp_users);
+    b.bind(m_imagesGroup, &S::images);
+    b.bind(m_resGroup, &S::resolution);
+    b.bind(cbPersImg, &S::persimg);
+    b.bind(cbOverImg, &S::overimg);
+    b.bind(cbImageNames, &S::image_names);
+    b.bind(cbQRCode, &S::qrcode);
+    b.bind(cbOverQR, &S::overqr);
+    b.bind(cbDownVotes, &S::down_votes);
+    b.bind(cbDownVotesExt, &S::down_votes_ext);
+    b.bind(cbDownPlays, &S::down_plays);
+    b.bind(cbDownPlayU, &S::down_playu);
+    b.bind(cbDownPlayUser, &S::down_play_user);
+    b.bind(cbDownLang, &S::down_lang);
+    b.bind(cbDownTag, &S::download_tag);
+
+    // Output
+    b.bind(cbUnicode, &S::save_unicode);
+    b.bind(cbAltResult, &S::save_alt_result);
+    b.bind(cbAltCat, &S::save_alt_cat);
+    b.bind(cbAltMec, &S::save_alt_mec);
+    b.bind(cbAltDom, &S::save_alt_dom);
+    b.bind(cbAltFam, &S::save_alt_fam);
+    b.bindIndex(cobCartomat, &S::cartomat);
+
+    connect(m_bindings, &OptionBindings::changed, this, &TfrmMain::optionChanged);
+    connect(actTagReset, &QAction::triggered, this, &TfrmMain::actTagResetExecute);
+    connect(actSepaEdit, &QAction::triggered, this, &TfrmMain::actSepaEditExecute);
+    connect(actDateEdit, &QAction::triggered, this, &TfrmMain::actDateEditExecute);
+    connect(btnStyle, &QPushButton::clicked, this, &TfrmMain::chooseStyle);
+}
+
+void TfrmMain::settingsToControls()
+{
+    // Bounds first, so that a value outside them comes back bounded.
+    applyDisplaySwitches();
+    const struct
+    {
+        QComboBox *picker;
+        const QStringList &entries;
+    } histories[] = {{cobUser, m_session.historyUsers},
+                     {cobGeeklist, m_session.historyGeeklists},
+                     {cobFamily, m_session.historyFamilies}};
+    for (const auto &h : histories) {
+        const QSignalBlocker blocker(h.picker);
+        h.picker->clear();
+        h.picker->addItems(h.entries);
+    }
+    m_bindings->load();
+}
+
+void TfrmMain::optionChanged(QObject *control)
+{
+    const Settings &s = m_session.settings;
+    // Asking again for the version check: checking the box, or touching
+    // "Price info" while it is checked.
+    if ((control == cbCheckVer && s.checkver) || (control == cbPrice && s.checkver))
+        m_session.checkFirst = true;
+    applyOptionDependencies(false);
+}
+
+void TfrmMain::applyOptionDependencies(bool atStartUp)
+{
+    // While an operation runs, the busy state decides; its end applies the
+    // rules of the commands it disabled.
+    if (isBusy())
+        return;
+    const Settings &s = m_session.settings;
+    cbDownVotesExt->setEnabled(s.down_votes);
+    cbBRNdetail->setEnabled(s.recobest);
+    cbDownPlayU->setEnabled(s.down_plays);
+    cbCountDupRem->setEnabled(s.countdup);
+    dtpFromDate->setEnabled(s.exp_status);
+    labFromDate->setEnabled(s.exp_status);
+    cbOverXML->setEnabled(!s.single_call);
+    cbPrice->setEnabled(!s.single_call);
+    speReload->setEnabled(s.overxml && !s.single_call);
+    labReload->setEnabled(s.overxml && !s.single_call);
+    for (QCheckBox *box : {cbAltCat, cbAltMec, cbAltDom, cbAltFam})
+        box->setEnabled(s.save_alt_result);
+    actDateEdit->setEnabled(s.down_plays || (!atStartUp && s.down_play_user));
+    rgRes->setEnabled(s.images != 0);
+}
+
+void TfrmMain::applyDisplaySwitches()
+{
+    // Each switch only hides (or, for the picture, shows): what one load
+    // hid stays hidden until the program restarts.
+    const Settings &s = m_session.settings;
+    if (!s.full) {
+        // The extra list tools ("All", "KS", "Fill", "Rem.", "Play") hide
+        // here too once they exist.
+        edtStart->setVisible(false);
+        edtEnd->setVisible(false);
+    }
+    // dezu: the "DEZU" export command hides here once it exists.
+    if (!s.hiddenfeature) {
+        // The search-page loaders hide here once they exist.
+        cbEngineAlt->setVisible(false);
+        imgBGGpowered->setVisible(true);
+        speWait->setRange(kWaitMinimum, kWaitMaximum);
+    }
+}
+
+void TfrmMain::actTagResetExecute()
+{
+    Settings &s = m_session.settings;
+    s.tag_own = TriState::Checked;
+    for (TriState *box : {&s.tag_prev, &s.tag_trade, &s.tag_want, &s.tag_toplay, &s.tag_tobuy,
+                          &s.tag_wish, &s.tag_pre})
+        *box = TriState::Grayed;
+    m_bindings->load();
+}
+
+void TfrmMain::actSepaEditExecute()
+{
+    TfrmSepaEdit dialog(m_session.settings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.applyTo(m_session.settings);
+}
+
+void TfrmMain::actDateEditExecute()
+{
+    const bool capEnabled = cbDownPlayU->isEnabled() && cbDownPlayU->isChecked();
+    DateRangeDialog dialog(m_session.settings, capEnabled, this);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.applyTo(m_session.settings);
+}
+
+void TfrmMain::chooseStyle()
+{
+    StyleDialog dialog(m_session, settingsFile(), this);
+    dialog.exec();
+}
+
+} // namespace tabulon::gui

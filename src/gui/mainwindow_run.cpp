@@ -1,0 +1,283 @@
+// Run control: what a long operation may ask of the window, the busy state
+// that keeps the person from starting a second one meanwhile, and the
+// commands that run operations.
+
+#include "consumers/cartomat.h"
+#include "consumers/versioncheck.h"
+#include "loader/gameloader.h"
+#include "loader/sidedata.h"
+#include "mainwindow.h"
+#include "prompter.h"
+#include "settings/pathswindow.h"
+#include "site/downloader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::gui {
+
+namespace {
+// Waits are cut into slices this long, so Stop and redrawing stay live.
+constexpr int kWaitSliceMs = 20;
+} // namespace
+
+void TfrmMain::connectRunCommands()
+{
+    connect(btnStop, &QPushButton::clicked, this, [this] { setInProgress(false); });
+    connect(actStart, &QAction::triggered, this, &TfrmMain::actStartExecute);
+    connect(actRunCartomat, &QAction::triggered, this, &TfrmMain::actRunCartomatExecute);
+    connect(imgBGGpowered, &QPushButton::clicked, this,
+            [this] { m_prompter->openUrl(QUrl(m_session.site.base)); });
+}
+
+void TfrmMain::registerBusyTargets()
+{
+    // The loaders' fields, the choices a run reads, and every command but
+    // Stop. Commands of other parts register themselves as they are added.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cobUser,       cobGeeklist,     cobFamily,
+                                          cobGenre,      cbGeeklistExtra, edtLargeCollection,
+                                          edtStart,      edtEnd,          cbFiltered,
+                                          cbAutoLoad,    cbAlwaysRetry,   cbSingleCall,
+                                          cbOnlyFiles,   cbValidXML,      cobCartomat,
+                                          rgAction,      rgImages,        rgRes,
+                                          rgGames,       btnResSort,      btnResClear,
+                                          btnStyle,      btnCopyResult,   btnCopyResultOld,
+                                          btnTogglePath, cobProfiles})
+        addBusyTarget(w);
+    for (QAction *a :
+         {actStart, actRunCartomat, actClose, actSepaEdit, actDateEdit, actRemoveDup, actResSortID,
+          actResSortName, actResSortYear, actResSortRank, actProfileSave})
+        addBusyTarget(a);
+}
+
+void TfrmMain::addBusyTarget(QWidget *widget)
+{
+    m_busyWidgets.append(widget);
+    if (isBusy())
+        widget->setEnabled(false);
+}
+
+void TfrmMain::addBusyTarget(QAction *action)
+{
+    m_busyActions.append(action);
+    if (isBusy())
+        action->setEnabled(false);
+}
+
+// --- RunControl -------------------------------------------------------------------
+
+void TfrmMain::processEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfrmMain::waitMs(int ms)
+{
+    const bool stoppable = m_inProgress;
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
+        if (stoppable && !m_inProgress)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(int(qMin<qint64>(left, kWaitSliceMs)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void TfrmMain::setBusy(bool busy)
+{
+    // Counted: an operation that runs another (a list loader that loads the
+    // games afterwards) keeps the window busy until the outer one ends.
+    if (busy) {
+        if (m_busyDepth++ > 0)
+            return;
+        setCommandsEnabled(false);
+        setTextBoxesBusy(true);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    if (m_busyDepth == 0 || --m_busyDepth > 0)
+        return;
+    QApplication::restoreOverrideCursor();
+    setTextBoxesBusy(false);
+    setCommandsEnabled(true);
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        // Once the operation has returned all the way, not from inside it.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TfrmMain::setCommandsEnabled(bool on)
+{
+    // Options a run reads while it goes are frozen with the commands, so
+    // that the header and every line come from the same options.
+    for (QWidget *page : std::as_const(m_optionPages))
+        page->setEnabled(on);
+    if (m_paths)
+        m_paths->setEnabled(on);
+    for (QWidget *w : std::as_const(m_busyWidgets))
+        w->setEnabled(on);
+    for (QAction *a : std::as_const(m_busyActions))
+        a->setEnabled(on);
+    if (on) {
+        rgRes->setEnabled(m_session.settings.images != 0);
+        actDateEdit->setEnabled(m_session.settings.down_plays);
+    }
+}
+
+void TfrmMain::setTextBoxesBusy(bool busy)
+{
+    meGList->setEnabled(!busy);
+    meRes->setEnabled(!busy);
+    btnStop->setVisible(busy);
+    labCurrent->clear();
+}
+
+void TfrmMain::setStatus(StatusField which, const QString &text)
+{
+    switch (which) {
+    case StatusField::Current:
+        labCurrent->setText(text);
+        break;
+    case StatusField::Count1:
+        labCount1->setText(text);
+        break;
+    case StatusField::Count2:
+        labCount2->setText(text);
+        break;
+    case StatusField::Perc:
+        labPerc->setText(text);
+        break;
+    case StatusField::Price:
+        labPrice->setText(text);
+        break;
+    }
+}
+
+void TfrmMain::setProgress(int value, int maximum)
+{
+    pbMain->setMaximum(qMax(1, maximum));
+    pbMain->setValue(qBound(0, value, pbMain->maximum()));
+}
+
+void TfrmMain::message(const QString &text)
+{
+    m_prompter->message(this, text);
+}
+
+bool TfrmMain::askYesNo(const QString &text)
+{
+    return m_prompter->askYesNo(this, text);
+}
+
+bool TfrmMain::askRetryIgnore(const QString &text)
+{
+    return m_prompter->askRetryIgnore(this, text);
+}
+
+QString TfrmMain::askText(const QString &title, const QString &prompt, const QString &defaultText,
+                          bool *ok)
+{
+    return m_prompter->askText(this, title, prompt, defaultText, ok);
+}
+
+// --- operations -------------------------------------------------------------------
+
+std::unique_ptr<Downloader> TfrmMain::makeDownloader()
+{
+    return std::make_unique<OfflineDownloader>();
+}
+
+void TfrmMain::actStartExecute()
+{
+    if (isBusy())
+        return;
+    // What the window shows (and the result file still holds) stays the
+    // game list when the run does not complete.
+    const QStringList shown = m_session.slResult;
+    const int depth = m_busyDepth;
+    std::unique_ptr<Downloader> downloader = makeDownloader();
+    GameSideData sideData;
+    GameLoader loader(m_session, *this, *downloader, sideData);
+    LoadOutcome outcome;
+    try {
+        outcome = loader.run(m_session.settings.single_call);
+    } catch (const std::exception &e) {
+        outcome.status = LoadOutcome::Status::Failed;
+        message(QString::fromLocal8Bit(e.what()));
+    }
+    while (m_busyDepth > depth)
+        setBusy(false);
+
+    switch (outcome.status) {
+    case LoadOutcome::Status::Completed:
+        showGameList();
+        break;
+    case LoadOutcome::Status::Stopped:
+    case LoadOutcome::Status::Failed:
+        m_session.slResult = shown;
+        break;
+    case LoadOutcome::Status::Refused:
+        break;
+    }
+}
+
+void TfrmMain::actRunCartomatExecute()
+{
+    if (isBusy())
+        return;
+    tabulon::actRunCartomat(m_session, *this);
+    // The script may have joined its history list.
+    m_paths->loadFields();
+}
+
+void TfrmMain::VersionCheck()
+{
+    std::unique_ptr<Downloader> downloader = makeDownloader();
+    const VersionCheckResult result = CheckVersion(m_session, *downloader);
+    switch (result.kind) {
+    case VersionCheckResult::Kind::Skipped:
+        break;
+    case VersionCheckResult::Kind::Unreachable:
+        setWindowTitle(ProgramTitle(u" (unable to contact website)"_s));
+        break;
+    case VersionCheckResult::Kind::UpToDate:
+        setWindowTitle(ProgramTitle(u" (this version is up-to-date)"_s));
+        break;
+    case VersionCheckResult::Kind::Newer: {
+        QString text = result.fileText;
+        if (!text.endsWith(u'\n'))
+            text += u'\n';
+        if (askYesNo(u"A new version is available: "_s + text +
+                     u"Do you want to go to the website?"_s) &&
+            !m_session.site.program_page.isEmpty())
+            m_prompter->openUrl(QUrl(m_session.site.program_page));
+        break;
+    }
+    }
+}
+
+void TfrmMain::GotoURL(const QString &sID)
+{
+    m_prompter->openUrl(QUrl(m_session.settings.bgggame + sID));
+}
+
+} // namespace tabulon::gui

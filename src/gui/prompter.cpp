@@ -1,0 +1,77 @@
+#include "prompter.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::gui {
+
+namespace {
+const QString kTitle = u"Tabulon"_s;
+}
+
+void Prompter::message(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, kTitle, text);
+}
+
+bool Prompter::askYesNo(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool Prompter::askRetryIgnore(QWidget *parent, const QString &text)
+{
+    return QMessageBox::warning(parent, kTitle, text, QMessageBox::Retry | QMessageBox::Ignore,
+                                QMessageBox::Retry) == QMessageBox::Retry;
+}
+
+QString Prompter::askText(QWidget *parent, const QString &title, const QString &prompt,
+                          const QString &defaultText, bool *ok)
+{
+    return QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, ok);
+}
+
+QString Prompter::chooseFolder(QWidget *parent, const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
+QString Prompter::chooseFile(QWidget *parent, const QString &title, const QString &start,
+                             const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
+}
+
+void Prompter::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+QString PickerFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the masks from the caption's parentheses. "*.*" means
+        // every file where names always carry an extension; here a program
+        // may have none, so it becomes "*".
+        QStringList masks = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString &mask : masks)
+            if (mask.trimmed() == u"*.*"_s)
+                mask = u"*"_s;
+        QString caption = parts.at(i);
+        const qsizetype open = caption.lastIndexOf(u'(');
+        if (open >= 0)
+            caption.truncate(open);
+        filters.append(caption.trimmed() + u" ("_s + masks.join(u' ') + u')');
+    }
+    return filters.join(u";;"_s);
+}
+
+} // namespace tabulon::gui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace tabulon::gui {
+
+// Everything the windows ask of the person in a modal way, and the web
+// browser. One place, so that tests answer from a script instead of a
+// dialog that would wait for a click that never comes.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    virtual void message(QWidget *parent, const QString &text);
+    virtual bool askYesNo(QWidget *parent, const QString &text);
+    // True for Retry, false for Ignore.
+    virtual bool askRetryIgnore(QWidget *parent, const QString &text);
+    virtual QString askText(QWidget *parent, const QString &title, const QString &prompt,
+                            const QString &defaultText, bool *ok);
+    // Empty when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &start);
+    virtual QString chooseFile(QWidget *parent, const QString &title, const QString &start,
+                               const QString &filter);
+    virtual void openUrl(const QUrl &url);
+};
+
+// A file-picker filter written as "Name (*.x)|*.x|Name (*.*)|*.*" in the
+// form Qt's pickers take: "Name (*.x);;Name (*.*)".
+QString PickerFilter(const QString &pairs);
+
+} // namespace tabulon::gui

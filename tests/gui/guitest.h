@@ -1,0 +1,92 @@
+#pragma once
+
+#include "mainwindow.h"
+#include "prompter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+namespace tabulon::test {
+
+// Answers the windows' questions from queues and records everything shown,
+// so no test ever waits on a dialog.
+class ScriptedPrompter : public gui::Prompter
+{
+public:
+    void message(QWidget *, const QString &text) override { messages.append(text); }
+    bool askYesNo(QWidget *, const QString &text) override
+    {
+        questions.append(text);
+        return yesNo.isEmpty() ? defaultYesNo : yesNo.dequeue();
+    }
+    bool askRetryIgnore(QWidget *, const QString &text) override
+    {
+        questions.append(text);
+        return false;
+    }
+    QString askText(QWidget *, const QString &title, const QString &prompt, const QString &,
+                    bool *ok) override
+    {
+        questions.append(title + u'|' + prompt);
+        if (ok)
+            *ok = !texts.isEmpty();
+        return texts.isEmpty() ? QString() : texts.dequeue();
+    }
+    QString chooseFolder(QWidget *, const QString &title, const QString &start) override
+    {
+        pickers.append(title + u'|' + start);
+        return picks.isEmpty() ? QString() : picks.dequeue();
+    }
+    QString chooseFile(QWidget *, const QString &title, const QString &start,
+                       const QString &filter) override
+    {
+        pickers.append(title + u'|' + start + u'|' + filter);
+        return picks.isEmpty() ? QString() : picks.dequeue();
+    }
+    void openUrl(const QUrl &url) override { opened.append(url); }
+
+    QStringList messages;
+    QStringList questions;
+    QQueue<bool> yesNo;
+    bool defaultYesNo = false;
+    QQueue<QString> texts;
+    QStringList pickers;
+    QQueue<QString> picks; // an empty queue cancels the picker
+    QList<QUrl> opened;
+};
+
+// A main window on a program folder, with a scripted prompter.
+struct WindowUnderTest
+{
+    explicit WindowUnderTest(const QString &programFolder);
+    std::unique_ptr<gui::TfrmMain> window;
+    ScriptedPrompter *prompter = nullptr;
+    gui::TfrmMain *operator->() const { return window.get(); }
+};
+
+// Copies every file below from into to (which ends with a separator).
+void copyTree(const QString &from, const QString &to);
+// The demo program folder of the repository, copied into the folder, with a
+// settings file that keeps every run off the network.
+void copyDemo(const QString &to, const QByteArray &extraMainKeys = {});
+// A widget or action of the window by its object name; fails the test when
+// there is none.
+template <typename T> T *named(QObject *root, const QString &name);
+
+} // namespace tabulon::test
+
+#include <QTest>
+
+template <typename T> T *tabulon::test::named(QObject *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    if (!found)
+        qWarning("no child named %s", qPrintable(name));
+    return found;
+}

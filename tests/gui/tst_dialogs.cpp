@@ -1,0 +1,204 @@
+#include "guitest.h"
+#include "loader/sepaedit.h"
+#include "prompter.h"
+#include "settings/daterangedialog.h"
+#include "settings/inifile.h"
+#include "settings/pathswindow.h"
+#include "settings/styledialog.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { QApplication::setStyle(u"Fusion"_s); }
+
+    void specialCharacters()
+    {
+        Settings settings;
+        settings.sepa_tags = u" | "_s;
+        settings.field_char_replace = false;
+        gui::TfrmSepaEdit dialog(settings);
+        QCOMPARE(dialog.windowTitle(), u"Replace special characters"_s);
+        QCOMPARE(dialog.edtSepTa->text(), u" | "_s);
+        QCOMPARE(dialog.edtSepMe->text(), u"\\13\\"_s);
+        QCOMPARE(dialog.edtQuo->text(), u"\\34\\"_s);
+        QVERIFY(!dialog.chbFieldCharReplace->isChecked());
+        QCOMPARE(dialog.chbFieldCharReplace->text(), u"Replace [ ] with codes"_s);
+
+        dialog.edtSepDe->setText(u" / "_s);
+        dialog.edtNew->setText(u"<br>"_s);
+        dialog.chbFieldCharReplace->setChecked(true);
+        Settings copy = settings;
+        dialog.applyTo(copy);
+        QCOMPARE(copy.sepa_designer, u" / "_s);
+        QCOMPARE(copy.nl_separator, u"<br>"_s);
+        QCOMPARE(copy.sepa_tags, u" | "_s);
+        QVERIFY(copy.field_char_replace);
+
+        // Restore defaults refills the boxes, keeps the bracket box and the
+        // dialog open.
+        dialog.show();
+        dialog.chbFieldCharReplace->setChecked(false);
+        dialog.btnDefaults->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.edtSepDe->text(), u", "_s);
+        QCOMPARE(dialog.edtSepTa->text(), u", "_s);
+        QCOMPARE(dialog.edtPreTa->text(), u"<"_s);
+        QCOMPARE(dialog.edtPosTa->text(), u">"_s);
+        QCOMPARE(dialog.edtNew->text(), u"\\13\\"_s);
+        QVERIFY(!dialog.chbFieldCharReplace->isChecked());
+        dialog.reject();
+    }
+
+    void dateRange()
+    {
+        Settings settings;
+        settings.date_range = false;
+        settings.date_start = QDate(2020, 3, 1);
+        settings.plays_cap = 5000;
+        gui::DateRangeDialog locked(settings, false);
+        QCOMPARE(locked.windowTitle(), u"Date range (plays)"_s);
+        QVERIFY(locked.rbRangeNo->isChecked());
+        QVERIFY(!locked.dtpDateStart->isEnabled());
+        QVERIFY(!locked.dtpDateEnd->isEnabled());
+        QVERIFY(!locked.spePlaysCap->isEnabled());
+        locked.rbRangeYes->setChecked(true);
+        QVERIFY(locked.dtpDateStart->isEnabled());
+
+        gui::DateRangeDialog open(settings, true);
+        QVERIFY(open.spePlaysCap->isEnabled());
+        QCOMPARE(open.spePlaysCap->singleStep(), 10000);
+        open.rbRangeYes->setChecked(true);
+        open.dtpDateEnd->setDate(QDate(2020, 6, 30));
+        open.spePlaysCap->setValue(20000);
+        Settings copy = settings;
+        open.applyTo(copy);
+        QVERIFY(copy.date_range);
+        QCOMPARE(copy.date_start, QDate(2020, 3, 1));
+        QCOMPARE(copy.date_end, QDate(2020, 6, 30));
+        QCOMPARE(copy.plays_cap, 20000);
+    }
+
+    void styleSelection()
+    {
+        TempFolder home;
+        const QString ini = home.write(u"tabulon.ini"_s, "[main]\r\nstyle=Fusion\r\nuser=x\r\n");
+        QApplication::setStyle(u"Fusion"_s);
+        Session session(home.path());
+        {
+            gui::StyleDialog dialog(session, ini);
+            QCOMPARE(dialog.windowTitle(), u"Select a style"_s);
+            QStringList names;
+            for (int i = 0; i < dialog.lstStyles->count(); ++i)
+                names.append(dialog.lstStyles->item(i)->text());
+            QVERIFY(names.contains(u"Windows"_s));
+            QVERIFY(names.contains(u"Fusion"_s));
+            QStringList sorted = names;
+            sorted.sort(Qt::CaseInsensitive);
+            QCOMPARE(names, sorted);
+
+            // A click previews; Cancel puts the stored style back.
+            QListWidgetItem *windows =
+                dialog.lstStyles->findItems(u"Windows"_s, Qt::MatchExactly).first();
+            emit dialog.lstStyles->itemClicked(windows);
+            QCOMPARE(QApplication::style()->name().toLower(), u"windows"_s);
+            dialog.btnCancel->click();
+            QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
+        }
+        {
+            gui::StyleDialog dialog(session, ini);
+            QListWidgetItem *windows =
+                dialog.lstStyles->findItems(u"Windows"_s, Qt::MatchExactly).first();
+            dialog.lstStyles->setCurrentItem(windows);
+            dialog.btnSelect->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(QApplication::style()->name().toLower(), u"windows"_s);
+            QCOMPARE(session.settings.style, u"Windows"_s);
+            IniFile file;
+            file.load(ini);
+            QCOMPARE(file.value(u"main"_s, u"style"_s, QString()), u"Windows"_s);
+            QCOMPARE(file.value(u"main"_s, u"user"_s, QString()), u"x"_s);
+        }
+        QCOMPARE(gui::StyleDialog::storedStyle(home.file(u"none.ini"_s)), u"Windows"_s);
+    }
+
+    void pathsWindow()
+    {
+        TempFolder home;
+        home.write(u"changes.txt"_s, "Siedler=Settlers\r\n");
+        home.write(u"other/changes2.txt"_s, "a=b\r\nc=d\r\n");
+        WindowUnderTest w(home.path());
+        auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
+        QCOMPARE(paths->windowTitle(), u"Paths"_s);
+        const QString folder = home.path();
+        QCOMPARE(paths->btnReset1->text(), u"Reset all paths to <"_s + folder + u">"_s);
+        QCOMPARE(paths->edtPathXML->text(), folder + u"xml"_s);
+
+        // The third reset follows the result file and keeps it.
+        const QString elsewhere = home.file(u"other/"_s);
+        paths->edtResult->setText(elsewhere + u"mine.txt"_s);
+        QCOMPARE(paths->btnReset3->text(), u"Reset all paths to <"_s + elsewhere + u">"_s);
+        paths->btnReset3->click();
+        QCOMPARE(paths->edtResult->text(), elsewhere + u"mine.txt"_s);
+        QCOMPARE(paths->edtPathXML->text(), elsewhere + u"xml"_s);
+        QCOMPARE(w->session().settings.modify, elsewhere + u"modify.txt"_s);
+        paths->btnReset1->click();
+        QCOMPARE(w->session().settings.result, folder + u"result.txt"_s);
+
+        // Pickers: titles and filters; a cancelled one changes nothing; a
+        // new changes file is read at once.
+        QCOMPARE(w->session().substitutions.size(), 1);
+        named<QPushButton>(paths, u"btnBrowseXML"_s)->click();
+        QCOMPARE(w.prompter->pickers.last(), u"Select XML cache path|"_s + folder + u"xml"_s);
+        QCOMPARE(paths->edtPathXML->text(), folder + u"xml"_s);
+        w.prompter->picks.enqueue(elsewhere + u"changes2.txt"_s);
+        named<QPushButton>(paths, u"btnBrowseChange"_s)->click();
+        QVERIFY(w.prompter->pickers.last().endsWith(u"|txt file (*.txt);;All files (*)"_s));
+        QCOMPARE(w->session().settings.change, elsewhere + u"changes2.txt"_s);
+        QCOMPARE(w->session().substitutions.size(), 2);
+        named<QPushButton>(paths, u"btnBrowseResult"_s)->click();
+        QVERIFY(w.prompter->pickers.last().endsWith(u"|TXT file (*.txt);;All files (*)"_s));
+        named<QPushButton>(paths, u"btnBrowseTemplate"_s)->click();
+        QVERIFY(w.prompter->pickers.last().endsWith(u"|Report file (*.txt)"_s));
+    }
+
+    void pickerFilters_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<QString>("filter");
+        QTest::addRow("two") << "TXT file (*.txt)|*.txt|All files (*.*)|*.*"
+                             << "TXT file (*.txt);;All files (*)";
+        QTest::addRow("one") << "Report file (*.txt)|*.txt"
+                             << "Report file (*.txt)";
+        QTest::addRow("several masks") << "Pictures (*.png;*.jpg)|*.png;*.jpg"
+                                       << "Pictures (*.png *.jpg)";
+    }
+    void pickerFilters()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(QString, filter);
+        QCOMPARE(gui::PickerFilter(pairs), filter);
+    }
+};
+
+TABULON_TEST(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,170 @@
+#include "common/textfile.h"
+#include "guitest.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kHeader = "id,name,designer,publisher,artist,yearpublished,minplayers,maxplayers,"
+                           "playingtime,minplaytime,maxplaytime,age,usersrated,average,"
+                           "bayesaverage,rank\r\n";
+
+QByteArray game(const char *id, const char *name, const char *year)
+{
+    return QByteArray(id) + ",\"" + name + "\",\"d\",\"p\",\"a\"," + year +
+           ",1,4,60,30,60,10,100,7,6,0\r\n";
+}
+
+// Double-clicks the line of the game list shown at that row.
+void doubleClickRow(gui::TfrmMain &w, int row)
+{
+    QTextCursor cursor(w.meRes->document()->findBlockByNumber(row));
+    const QRect rect = w.meRes->cursorRect(cursor);
+    QTest::mouseDClick(w.meRes->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(2, 0));
+}
+
+QStringList firstFields(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        out.append(line.section(u',', 0, 0));
+    return out;
+}
+
+} // namespace
+
+class TestGameListCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sortByYearShowsAndWrites()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kHeader + game("13", "Late", "2004") +
+                                        game("7", "Yearless", "") + game("9", "Early", "1995"));
+        WindowUnderTest w(home.path());
+        w->actResSortYear->trigger();
+        const QStringList expected{u"id"_s, u"7"_s, u"9"_s, u"13"_s};
+        QCOMPARE(firstFields(w->session().slResult), expected);
+        QCOMPARE(firstFields(w->meRes->toPlainText().split(u'\n')), expected);
+        QCOMPARE(firstFields(LoadTextFile(home.file(u"result.txt"_s))), expected);
+
+        w->actResSortName->trigger();
+        QCOMPARE(firstFields(w->session().slResult),
+                 (QStringList{u"id"_s, u"9"_s, u"13"_s, u"7"_s}));
+    }
+
+    void removeDuplicatesUpdatesCount()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kHeader + game("13", "First", "2004") +
+                                        game("13", "Second", "2004") + game("5", "Other", "1") +
+                                        game("13", "Third", "2004"));
+        WindowUnderTest w(home.path());
+        QCOMPARE(w->labCount2->text(), u"4"_s);
+        w->actRemoveDup->trigger();
+        QCOMPARE(w->labCount2->text(), u"2"_s);
+        QCOMPARE(w->meRes->document()->blockCount(), 3);
+        QVERIFY(w->session().slResult.at(1).contains(u"First"_s));
+        // Written at shutdown, not at once.
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 5);
+        w->close();
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 3);
+    }
+
+    void clearLeavesTheFile()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kHeader + game("13", "A", "1"));
+        WindowUnderTest w(home.path());
+        w->btnResClear->click();
+        QVERIFY(w->session().slResult.isEmpty());
+        QVERIFY(w->meRes->toPlainText().isEmpty());
+        QCOMPARE(w->labCount2->text(), u"0"_s);
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
+        // Nothing to save at shutdown: the file stays as it was.
+        w->close();
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
+    }
+
+    void copyFromOldAnsweredNoStillReloads()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kHeader + game("13", "A", "1"));
+        home.write(u"result_old.txt"_s, kHeader + game("5", "Old", "1"));
+        WindowUnderTest w(home.path());
+        w->btnResClear->click();
+        w.prompter->yesNo.enqueue(false);
+        w->btnCopyResultOld->click();
+        QCOMPARE(w.prompter->questions.last(), u"Do you want to copy \""_s +
+                                                   home.file(u"result_old.txt"_s) + u"\" on \""_s +
+                                                   home.file(u"result.txt"_s) + u"\"?"_s);
+        QCOMPARE(firstFields(w->session().slResult), (QStringList{u"id"_s, u"13"_s}));
+        QCOMPARE(w->labCount2->text(), u"1"_s);
+
+        w.prompter->yesNo.enqueue(true);
+        w->btnCopyResultOld->click();
+        QCOMPARE(firstFields(w->session().slResult), (QStringList{u"id"_s, u"5"_s}));
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).value(1).left(2), u"5,"_s);
+
+        // And the other way: the old result takes the result's content.
+        home.write(u"result.txt"_s, kHeader + game("42", "New", "1"));
+        w.prompter->yesNo.enqueue(true);
+        w->btnCopyResult->click();
+        QCOMPARE(LoadTextFile(home.file(u"result_old.txt"_s)).value(1).left(3), u"42,"_s);
+        QVERIFY(w.prompter->messages.isEmpty());
+    }
+
+    void copyNeedsBothPaths()
+    {
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[main]\r\nresult2=\r\n");
+        WindowUnderTest w(home.path());
+        w->btnCopyResult->click();
+        QCOMPARE(w.prompter->messages,
+                 QStringList{u"You must specify both \"Result file\" and \"Old result file\""_s});
+        QVERIFY(w.prompter->questions.isEmpty());
+    }
+
+    void doubleClickMessages()
+    {
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        doubleClickRow(*w.window, 0);
+        QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
+
+        home.write(u"result.txt"_s,
+                   kHeader + game("13", "Catan", "1995") + "13\r\n" + game("abc", "Bad", "1"));
+        w->loadGameList();
+        QSignalSpy chart(w.window.get(), &gui::TfrmMain::gameChartRequested);
+        QSignalSpy view(w.window.get(), &gui::TfrmMain::gameListViewRequested);
+        doubleClickRow(*w.window, 1);
+        QCOMPARE(chart.size(), 1);
+        QCOMPARE(chart.first().at(0).toLongLong(), 13);
+        QCOMPARE(chart.first().at(1).toString(), u"Catan"_s);
+        doubleClickRow(*w.window, 0);
+        QCOMPARE(view.size(), 1);
+        doubleClickRow(*w.window, 2);
+        doubleClickRow(*w.window, 3);
+        QCOMPARE(w.prompter->messages, (QStringList{u"The game list is empty"_s,
+                                                    u"Insufficient data"_s, u"Invalid game ID"_s}));
+    }
+};
+
+TABULON_TEST(TestGameListCommands)
+#include "tst_gamelistcommands.moc"

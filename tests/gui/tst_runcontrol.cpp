@@ -1,0 +1,337 @@
+#include "common/textfile.h"
+#include "guitest.h"
+#include "settings/pathswindow.h"
+#include "site/cachenames.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the callback once, when the load has moved the progress bar to the
+// given value: the moment a person would see the run going.
+void atProgress(gui::TfrmMain &w, int value, std::function<void()> callback)
+{
+    auto fired = std::make_shared<bool>(false);
+    QObject::connect(w.pbMain, &QProgressBar::valueChanged, &w, [=](int v) {
+        if (v == value && !*fired) {
+            *fired = true;
+            callback();
+        }
+    });
+}
+
+// The commands and fields the busy state disables that this window has so far.
+QList<QObject *> busyTargets(gui::TfrmMain &w)
+{
+    return {w.actStart,     w.actRunCartomat,  w.actClose,         w.actSepaEdit,   w.actRemoveDup,
+            w.actResSortID, w.actProfileSave,  w.cobUser,          w.cobGeeklist,   w.cobFamily,
+            w.cobGenre,     w.cbGeeklistExtra, w.cbFiltered,       w.cbAutoLoad,    w.cbAlwaysRetry,
+            w.cbSingleCall, w.cbOnlyFiles,     w.cbValidXML,       w.cobCartomat,   w.rgAction,
+            w.rgImages,     w.rgRes,           w.rgGames,          w.btnResSort,    w.btnResClear,
+            w.btnStyle,     w.btnCopyResult,   w.btnCopyResultOld, w.btnTogglePath, w.cobProfiles,
+            w.actDateEdit};
+}
+
+bool enabled(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->isEnabled();
+    return static_cast<QWidget *>(o)->isEnabled();
+}
+
+const char *kGameDocument =
+    "<boardgames termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
+    "<boardgame objectid=\"%1\">\n<yearpublished>2001</yearpublished>\n"
+    "<minplayers>2</minplayers><maxplayers>4</maxplayers><playingtime>60</playingtime>\n"
+    "<minplaytime>30</minplaytime><maxplaytime>60</maxplaytime><age>10</age>\n"
+    "<name primary=\"true\" sortindex=\"1\">Generated game %1</name>\n"
+    "<name sortindex=\"1\">Other name %1</name>\n"
+    "<description>A made-up game.&lt;br/&gt;&lt;br/&gt;Second paragraph &amp;quot;quoted&amp;"
+    "quot;.</description>\n"
+    "<boardgamedesigner objectid=\"1\">Designer A</boardgamedesigner>\n"
+    "<boardgamepublisher objectid=\"2\">Publisher B</boardgamepublisher>\n"
+    "<boardgamecategory objectid=\"3\">Card Game</boardgamecategory>\n"
+    "<boardgamemechanic objectid=\"4\">Hand Management</boardgamemechanic>\n"
+    "<statistics page=\"1\"><ratings><usersrated>120</usersrated><average>7.1</average>"
+    "<bayesaverage>6.5</bayesaverage><ranks><rank type=\"subtype\" id=\"1\" name=\"boardgame\" "
+    "friendlyname=\"Board Game Rank\" value=\"%1\" bayesaverage=\"6.5\" /></ranks>"
+    "<stddev>1.2</stddev><median>0</median><owned>300</owned><trading>5</trading>"
+    "<wanting>7</wanting><wishing>30</wishing><numcomments>40</numcomments>"
+    "<numweights>10</numweights><averageweight>2.1</averageweight></ratings></statistics>\n"
+    "</boardgame>\n</boardgames>\n";
+
+} // namespace
+
+class TestRunControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QApplication::restoreOverrideCursor(); }
+
+    void busyStateDuringLoad_data()
+    {
+        QTest::addColumn<QByteArray>("images");
+        QTest::addColumn<bool>("resolutionAfter");
+        QTest::addRow("images none") << QByteArray("0") << false;
+        QTest::addRow("path + name") << QByteArray("2") << true;
+    }
+    void busyStateDuringLoad()
+    {
+        QFETCH(QByteArray, images);
+        QFETCH(bool, resolutionAfter);
+        TempFolder home;
+        copyDemo(home.path(), "images=" + images + "\r\ndown_plays=1\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
+
+        QList<QObject *> stillEnabled;
+        bool stopShown = false;
+        bool listsDisabled = false;
+        bool waitCursor = false;
+        bool optionsFrozen = false;
+        atProgress(*w.window, 2, [&] {
+            for (QObject *o : busyTargets(*w.window))
+                if (enabled(o))
+                    stillEnabled.append(o);
+            stopShown = w->btnStop->isVisible() && w->btnStop->isEnabled();
+            listsDisabled = !w->meGList->isEnabled() && !w->meRes->isEnabled();
+            waitCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            optionsFrozen = !w->cbDescri->isEnabled() && !paths->isEnabled();
+        });
+        w->actStart->trigger();
+
+        QVERIFY2(
+            stillEnabled.isEmpty(),
+            qPrintable(stillEnabled.isEmpty() ? QString() : stillEnabled.first()->objectName()));
+        QVERIFY(stopShown);
+        QVERIFY(listsDisabled);
+        QVERIFY(waitCursor);
+        QVERIFY(optionsFrozen);
+
+        // Afterwards all is back, Resolution by its rule.
+        for (QObject *o : busyTargets(*w.window))
+            if (o != w->rgRes)
+                QVERIFY2(enabled(o), qPrintable(o->objectName()));
+        QCOMPARE(w->rgRes->isEnabled(), resolutionAfter);
+        QVERIFY(w->btnStop->isHidden());
+        QVERIFY(w->meGList->isEnabled() && w->meRes->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(w->labCurrent->text().isEmpty());
+        QVERIFY(w->cbDescri->isEnabled());
+        QVERIFY(!w->isBusy());
+
+        // The run completed: the game list shows the result file's games.
+        const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
+        QVERIFY(result.size() > 20);
+        QCOMPARE(w->session().slResult, result);
+        QCOMPARE(w->labCount2->text(), QString::number(result.size() - 1));
+        QVERIFY(w.prompter->messages.isEmpty());
+    }
+
+    void stopLeavesResultFileUnchanged()
+    {
+        TempFolder home;
+        copyDemo(home.path());
+        const QByteArray before = "id,name\r\n1,\"Kept\"\r\n";
+        home.write(u"result.txt"_s, before);
+        WindowUnderTest w(home.path());
+        w->show();
+        atProgress(*w.window, 4, [&] { QTest::mouseClick(w->btnStop, Qt::LeftButton); });
+        w->actStart->trigger();
+
+        QCOMPARE(home.read(u"result.txt"_s), before);
+        QVERIFY(!QFileInfo::exists(home.file(u"result_alt.txt"_s)));
+        QVERIFY(!w->isBusy());
+        QVERIFY(w->btnStop->isHidden());
+        QVERIFY(w->actStart->isEnabled());
+        // The window still shows, and holds, the list of the file.
+        QCOMPARE(w->session().slResult, (QStringList{u"id,name"_s, u"1,\"Kept\""_s}));
+        QCOMPARE(w->labCount2->text(), u"1"_s);
+        // So shutdown writes back what the file held, not a part of a run.
+        w->close();
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)),
+                 (QStringList{u"id,name"_s, u"1,\"Kept\""_s}));
+    }
+
+    void closingDuringLoadStopsFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addRow("stop and close") << true;
+        QTest::addRow("keep running") << false;
+    }
+    void closingDuringLoadStopsFirst()
+    {
+        QFETCH(bool, answer);
+        TempFolder home;
+        copyDemo(home.path());
+        WindowUnderTest w(home.path());
+        w->show();
+        bool closedDuringRun = false;
+        atProgress(*w.window, 3, [&] {
+            w.prompter->yesNo.enqueue(answer);
+            w->close();
+            closedDuringRun = !w->isVisible();
+        });
+        w->actStart->trigger();
+
+        QVERIFY(!closedDuringRun); // never while the run still uses the window
+        QCOMPARE(w.prompter->questions.size(), 1);
+        if (answer) {
+            QTRY_VERIFY(!w->isVisible());
+            QVERIFY(!QFileInfo::exists(home.file(u"result.txt"_s)));
+            QVERIFY(QFileInfo::exists(home.file(u"gamelist.txt"_s)));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(w->isVisible());
+            QVERIFY(QFileInfo::exists(home.file(u"result.txt"_s)));
+        }
+    }
+
+    void refusedLoadSaysWhy()
+    {
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        w->actStart->trigger();
+        QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
+        QVERIFY(!w->isBusy());
+        QVERIFY(w->actStart->isEnabled());
+    }
+
+    void waitEndsEarlyOnStop()
+    {
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        w->setInProgress(true);
+        QTimer::singleShot(30, w.window.get(), [&] { w->btnStop->click(); });
+        QElapsedTimer timer;
+        timer.start();
+        w->waitMs(10000);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!w->inProgress());
+
+        // Without a run to stop, a wait lasts its time.
+        timer.restart();
+        w->waitMs(60);
+        QVERIFY(timer.elapsed() >= 55);
+    }
+
+    void runControlRoutesToTheWindow()
+    {
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        w->setStatus(StatusField::Current, u"working"_s);
+        w->setStatus(StatusField::Count1, u"Page: 2"_s);
+        w->setStatus(StatusField::Count2, u"Line 1/3"_s);
+        w->setStatus(StatusField::Perc, u"50%"_s);
+        w->setStatus(StatusField::Price, u"USD 1.00 (100%)"_s);
+        QCOMPARE(w->labCurrent->text(), u"working"_s);
+        QCOMPARE(w->labCount1->text(), u"Page: 2"_s);
+        QCOMPARE(w->labCount2->text(), u"Line 1/3"_s);
+        QCOMPARE(w->labPerc->text(), u"50%"_s);
+        QCOMPARE(w->labPrice->text(), u"USD 1.00 (100%)"_s);
+        w->setProgress(3, 12);
+        QCOMPARE(w->pbMain->value(), 3);
+        QCOMPARE(w->pbMain->maximum(), 12);
+
+        w.prompter->yesNo.enqueue(true);
+        QVERIFY(w->askYesNo(u"Sure?"_s));
+        QVERIFY(!w->askRetryIgnore(u"Again?"_s));
+        w.prompter->texts.enqueue(u"typed"_s);
+        bool ok = false;
+        QCOMPARE(w->askText(u"Title"_s, u"Prompt"_s, QString(), &ok), u"typed"_s);
+        QVERIFY(ok);
+        w->message(u"Hello"_s);
+        QCOMPARE(w.prompter->messages, QStringList{u"Hello"_s});
+        QCOMPARE(w.prompter->questions, (QStringList{u"Sure?"_s, u"Again?"_s, u"Title|Prompt"_s}));
+
+        // Busy nests: the outer operation keeps the window busy.
+        w->setBusy(true);
+        w->setBusy(true);
+        w->setBusy(false);
+        QVERIFY(!w->actStart->isEnabled());
+        w->setBusy(false);
+        QVERIFY(w->actStart->isEnabled());
+        w->setBusy(false); // an extra end changes nothing
+        QVERIFY(!w->isBusy());
+    }
+
+    // The window stays responsive through a long load: events are handled
+    // between games, so the gap between two ticks of a 20 ms timer stays
+    // near the cost of one game, far below 100 ms.
+    void longLoadKeepsEventsFlowing()
+    {
+        constexpr int kGames = 5000;
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[main]\r\nairplane_mode=1\r\nimages=0\r\nprice=0\r\n"
+                                     "recobest=0\r\nsave_alt_result=0\r\n");
+        const QString xmlFolder = home.file(u"xml/"_s);
+        QDir().mkpath(xmlFolder);
+        QStringList ids;
+        for (int id = 1; id <= kGames; ++id) {
+            QFile f(XmlCacheFileName(xmlFolder, 0, id));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QString::fromLatin1(kGameDocument).arg(id).toUtf8());
+            ids.append(QString::number(id));
+        }
+        SaveTextFile(ids, home.file(u"gamelist.txt"_s), true);
+
+        WindowUnderTest w(home.path());
+        w->show();
+        QList<qint64> ticks;
+        QElapsedTimer clock;
+        QTimer timer;
+        timer.setInterval(20);
+        connect(&timer, &QTimer::timeout, this, [&] { ticks.append(clock.elapsed()); });
+        clock.start();
+        timer.start();
+        w->actStart->trigger();
+        const qint64 total = clock.elapsed();
+        timer.stop();
+
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), kGames + 1);
+        QVERIFY2(ticks.size() >= 10, qPrintable(QString::number(ticks.size())));
+        QList<qint64> gaps;
+        for (qsizetype i = 1; i < ticks.size(); ++i)
+            gaps.append(ticks.at(i) - ticks.at(i - 1));
+        std::sort(gaps.begin(), gaps.end());
+        const qint64 p95 = gaps.at(gaps.size() * 95 / 100);
+        const double perGame = double(total) / kGames;
+        qInfo("%d games in %lld ms (%.2f ms a game), %lld ticks, gap p95 %lld ms, max %lld ms",
+              kGames, total, perGame, qint64(ticks.size()), p95, gaps.last());
+        // Gaps are the timer's period plus at most about one game's work; a
+        // scheduler hiccup on a busy machine may stretch a rare one.
+        QVERIFY2(p95 < 100, qPrintable(QString::number(p95)));
+        // The ticks kept coming through the whole run, not only at its end.
+        QVERIFY(ticks.first() < total / 4);
+        QVERIFY(double(ticks.size()) > total / 100.0);
+    }
+};
+
+TABULON_TEST(TestRunControl)
+#include "tst_runcontrol.moc"

@@ -1,0 +1,52 @@
+#include "guitest.h"
+#include "settings/pathswindow.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+// Pictures of the windows with the demo data loaded, written to the build
+// folder for a person to look at (scripts/screenshot.sh takes them under a
+// real X server). They are checked here only for being whole pictures.
+class TestScreenshot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mainWindowWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\n[setup]\r\nshow_path=1\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w->actStart->trigger();
+        QVERIFY(w->session().slResult.size() > 20);
+
+        const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
+        QDir().mkpath(folder);
+        const QStringList tabs{u"sources"_s, u"loading"_s, u"fields"_s, u"output"_s};
+        for (int i = 0; i < w->tabOptions->count(); ++i) {
+            w->tabOptions->setCurrentIndex(i);
+            QTest::qWait(20);
+            const QImage shot = w->grab().toImage();
+            QVERIFY(!shot.isNull());
+            QCOMPARE(shot.size(), w->size() * shot.devicePixelRatio());
+            QVERIFY(shot.save(folder + u"mainwindow-"_s + tabs.value(i) + u".png"_s));
+        }
+        auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
+        QVERIFY(paths->isVisible());
+        QVERIFY(paths->grab().toImage().save(folder + u"paths.png"_s));
+    }
+};
+
+TABULON_TEST(TestScreenshot)
+#include "tst_screenshot.moc"
