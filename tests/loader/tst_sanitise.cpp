@@ -1,7 +1,9 @@
+#include "common/entities.h"
 #include "loader/sanitise.h"
 #include "settings/settings.h"
 #include "testregistry.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace tabulon;
@@ -133,6 +135,146 @@ private slots:
         // Sanitised first, so a decoded entity is not sanitised again.
         QCOMPARE(CleanText(u"<p>Tom &amp; \"Jerry\"</p>\n&#91;x&#93;"_s, o),
                  u"Tom & \\34\\Jerry\\34\\\\13\\[x]"_s);
+    }
+
+    // A limited description stops reading early; these are the texts where
+    // only the rest of the text decides how its start comes out.
+    void descriptionLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        const QString far(600, u'x');
+        QTest::addRow("entity closed far away is deleted")
+            << u"abc&#"_s + far + u";def"_s << 10 << u"abcdef"_s;
+        QTest::addRow("entity closed far away is decoded")
+            << u"abc&#"_s + QString(600, u'0') + u"65;defgh"_s << 5 << u"abcAd..."_s;
+        QTest::addRow("entity never closed stays") << u"ab&#12"_s + far << 6 << u"ab&#12..."_s;
+        QTest::addRow("unclosed markup drops the rest") << u"keep<"_s + far << 10 << u"keep"_s;
+        QTest::addRow("markup closed far away")
+            << u"ke<"_s + far + u">ep going"_s << 6 << u"keep g..."_s;
+        QTest::addRow("decoded # joins a held &") << u"a&&#38;#35;66;x"_s << 2 << u"aB..."_s;
+        QTest::addRow("decoded break at the cut") << u"ab&#13;&#10;cd"_s << 3 << uR"(ab\...)"_s;
+        QTest::addRow("exactly the limit") << u"abc&amp;"_s << 4 << u"abc&"_s;
+        QTest::addRow("zero limit") << u"abc"_s << 0 << u"..."_s;
+        QTest::addRow("no limit") << u"[a]"_s + far << -1 << uR"(\91\a\93\)"_s + far;
+        QTest::addRow("half a pair at the cut")
+            << u"ab"_s + QString::fromUcs4(U"\U0001F600") + u"cd"_s << 3 << u"ab..."_s;
+    }
+    void descriptionLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(DescriptionText(text, SanitiseOptions(), false, limit), expected);
+    }
+
+    // The description is cleaned in one pass that may stop early; it must
+    // give what the separate steps give, for any text and settings.
+    void descriptionMatchesStepByStep()
+    {
+        const QStringList pieces = {
+            u"a"_s,
+            u"b"_s,
+            u"1"_s,
+            u"3"_s,
+            u"6"_s,
+            u"x"_s,
+            u";"_s,
+            u"#"_s,
+            u"&"_s,
+            u"&#"_s,
+            u"&amp;"_s,
+            u"amp;"_s,
+            u"<"_s,
+            u">"_s,
+            u"<br/>"_s,
+            u"_"_s,
+            u"\r"_s,
+            u"\n"_s,
+            u"\r\n"_s,
+            u"\t"_s,
+            u"\""_s,
+            u"["_s,
+            u"]"_s,
+            u"–"_s,
+            u"é"_s,
+            u"東"_s,
+            u"&#38;"_s,
+            u"&#35;"_s,
+            u"&#10;"_s,
+            u"&#13;"_s,
+            u"&#x1F600;"_s,
+            u"&#34;"_s,
+            u"&#91;"_s,
+            u"&#60;"_s,
+            u"&#0;"_s,
+            QString::fromUtf16(kAmpMarker),
+            QString::fromUcs4(U"\U0001F600"),
+            QString(QChar(0xD83D)),
+        };
+        struct Variant
+        {
+            const char *name;
+            SanitiseOptions options;
+        };
+        QList<Variant> variants;
+        variants.append({"defaults", SanitiseOptions()});
+        SanitiseOptions ascii;
+        ascii.unicode = false;
+        ascii.bracketReplacement = false;
+        variants.append({"ASCII, brackets kept", ascii});
+        SanitiseOptions markup;
+        markup.quoteReplacement = u"[q–]"_s;
+        markup.newLineReplacement = u"<br>"_s;
+        variants.append({"replacements with markup", markup});
+        SanitiseOptions entities;
+        entities.quoteReplacement = u"&amp;"_s;
+        entities.newLineReplacement = u"&#"_s;
+        variants.append({"replacements with entities", entities});
+        SanitiseOptions substituted;
+        substituted.substitutions = {{u"x"_s, u"&#"_s}, {u"b"_s, u"<"_s}, {u"&"_s, u"_"_s}};
+        variants.append({"substitutions", substituted});
+        SanitiseOptions controls;
+        controls.newLineReplacement = u"\r|\n"_s;
+        variants.append({"control characters in the break", controls});
+
+        auto stepByStep = [](const QString &text, const SanitiseOptions &o, bool dropLineFeeds,
+                             int limit) {
+            QString d = CleanText(text, o);
+            if (dropLineFeeds)
+                d.remove(u'\n');
+            d = SettleDecoded(d, o);
+            if (limit >= 0 && d.size() > limit) {
+                qsizetype cut = limit;
+                if (cut > 0 && d.at(cut - 1).isHighSurrogate())
+                    --cut;
+                d = d.left(cut) + u"..."_s;
+            }
+            return d;
+        };
+
+        QRandomGenerator random(20240315);
+        for (const Variant &v : std::as_const(variants)) {
+            for (int round = 0; round < 400; ++round) {
+                QString text;
+                const int count = random.bounded(40);
+                for (int i = 0; i < count; ++i)
+                    text += pieces[random.bounded(int(pieces.size()))];
+                for (bool dropLineFeeds : {false, true}) {
+                    for (int limit : {-1, 0, 1, 2, 5, 12, 40}) {
+                        const QString expected = stepByStep(text, v.options, dropLineFeeds, limit);
+                        const QString actual =
+                            DescriptionText(text, v.options, dropLineFeeds, limit);
+                        if (actual != expected)
+                            QFAIL(qPrintable(u"%1, limit %2, drop %3: %4 gave %5, not %6"_s.arg(
+                                QString::fromLatin1(v.name), QString::number(limit),
+                                QString::number(dropLineFeeds), text.toHtmlEscaped(),
+                                actual.toHtmlEscaped(), expected.toHtmlEscaped())));
+                    }
+                }
+            }
+        }
     }
 
     void blankOut_data()

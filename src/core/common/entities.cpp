@@ -4,11 +4,8 @@
 
 namespace tabulon {
 
-namespace {
-// The character for a numeric entity's code. Codes of the supplementary
-// planes (the site writes emoji this way) become their surrogate pair;
-// anything else is taken modulo 65536.
-QString characterFor(int code)
+// Codes of the supplementary planes are how the site writes emoji.
+QString NumericEntityCharacter(int code)
 {
     if (code >= 0x10000 && code <= 0x10FFFF) {
         const char32_t c = char32_t(code);
@@ -16,7 +13,6 @@ QString characterFor(int code)
     }
     return QString(QChar(char16_t(quint32(code) & 0xFFFF)));
 }
-} // namespace
 
 QString DecodeNumericEntities(const QString &text)
 {
@@ -52,7 +48,7 @@ QString DecodeNumericEntities(const QString &text)
         const auto code = ParseInteger(QStringView(rest).mid(digits, semicolon - digits));
         i = semicolon + 1;
         if (code) {
-            const QString c = characterFor(*code);
+            const QString c = NumericEntityCharacter(*code);
             // Re-read the decoded character(s) as part of the rest.
             i -= c.size();
             for (qsizetype k = 0; k < c.size(); ++k)

@@ -7,6 +7,9 @@ namespace tabulon {
 // The ampersand marker that survives XML parsing of a cleaned download.
 inline constexpr char16_t kAmpMarker[] = u"_T_E_M_P_T_A_G_";
 
+// The character(s) a numeric entity's code stands for: a surrogate pair for
+// the supplementary planes, otherwise the code modulo 65536.
+QString NumericEntityCharacter(int code);
 // Repeatedly replaces the first "&#…;" entity by its character (the code by
 // the integer text rule, modulo 65536) or deletes it when the code is not an
 // integer.

@@ -96,20 +96,8 @@ QString GameExtractor::AssembleLine()
     }
 
     if (s.descri) {
-        QString description = CleanText(m_description, m_sanitise);
-        if (m_genreIndex == 1)
-            description.remove(u'\n');
-        description = SettleDecoded(description, m_sanitise);
-        const int limit = std::max(0, s.chardesc);
-        if (s.limitdesc && description.size() > limit) {
-            qsizetype cut = limit;
-            // Never leave half of a surrogate pair behind.
-            if (cut > 0 && description.at(cut - 1).isHighSurrogate())
-                --cut;
-            description.truncate(cut);
-            description += QStringLiteral("...");
-        }
-        v << QuotedForm(description);
+        const int limit = s.limitdesc ? std::max(0, s.chardesc) : -1;
+        v << QuotedForm(DescriptionText(m_description, m_sanitise, m_genreIndex == 1, limit));
     }
 
     if (isExpansion()) {

@@ -51,28 +51,6 @@ inline QString PlainQuotes(const QString &text)
     return out;
 }
 
-// Decoding numeric entities runs after the sanitiser, so "&#10;" in a site
-// text would put a raw line break into the line and split it in two for
-// every reader. Decoded breaks get the sanitiser's escape; other control
-// characters go.
-inline QString SettleDecoded(QString text, const SanitiseOptions &options)
-{
-    bool needed = false;
-    for (QChar c : std::as_const(text)) {
-        if (c.unicode() < 32) {
-            needed = true;
-            break;
-        }
-    }
-    if (!needed)
-        return text;
-    text.replace(QStringLiteral("\r\n"), options.newLineReplacement);
-    text.replace(u'\r', options.newLineReplacement);
-    text.replace(u'\n', options.newLineReplacement);
-    text.removeIf([](QChar c) { return c.unicode() < 32; });
-    return text;
-}
-
 // Plain quotes around a site text: a double quote that entity decoding let
 // through would end the item early, so it takes the sanitiser's escape.
 inline QString PlainQuotesEscaped(const QString &text, const SanitiseOptions &options)

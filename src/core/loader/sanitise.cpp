@@ -1,9 +1,11 @@
 #include "loader/sanitise.h"
 
 #include "common/entities.h"
+#include "common/textutil.h"
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tabulon {
 
@@ -96,11 +98,10 @@ QString processedQuote(const SanitiseOptions &o)
     return out;
 }
 
-} // namespace
-
-QString SanitiseField(const QString &text, const SanitiseOptions &options)
+// The sanitiser's first steps, which work on the whole text: the ampersand
+// marker and the substitutions.
+void replaceMarkerAndSubstitute(QString &s, const SanitiseOptions &options)
 {
-    QString s = text;
     if (s.contains(u'_')) {
         const QStringView marker(kAmpMarker);
         const QChar amp(u'&');
@@ -109,6 +110,14 @@ QString SanitiseField(const QString &text, const SanitiseOptions &options)
     for (const Substitution &sub : options.substitutions)
         if (!sub.find.isEmpty())
             s.replace(sub.find, sub.replace);
+}
+
+} // namespace
+
+QString SanitiseField(const QString &text, const SanitiseOptions &options)
+{
+    QString s = text;
+    replaceMarkerAndSubstitute(s, options);
     if (s.contains(u'&'))
         s.replace(u"&amp;"_s, u"&"_s);
 
@@ -170,6 +179,233 @@ QString StripTagsAndDecode(const QString &text)
 QString CleanText(const QString &text, const SanitiseOptions &options)
 {
     return StripTagsAndDecode(SanitiseField(text, options));
+}
+
+QString SettleDecoded(QString text, const SanitiseOptions &options)
+{
+    bool needed = false;
+    for (QChar c : std::as_const(text)) {
+        if (c.unicode() < 32) {
+            needed = true;
+            break;
+        }
+    }
+    if (!needed)
+        return text;
+    text.replace(QStringLiteral("\r\n"), options.newLineReplacement);
+    text.replace(u'\r', options.newLineReplacement);
+    text.replace(u'\n', options.newLineReplacement);
+    text.removeIf([](QChar c) { return c.unicode() < 32; });
+    return text;
+}
+
+namespace {
+
+// The description's way through the sanitiser's character steps,
+// StripTagsAndDecode, the line feed removal and SettleDecoded, one character
+// at a time. Every stage passes on only what no later character can change
+// any more, so the text built so far is always the start of the finished
+// one. That lets a description with a limit stop as soon as it holds one
+// character more than the limit, however long the site's text is; an
+// unclosed "<" or an "&#" still waiting for its ";" simply holds everything
+// back until the text says how it ends.
+class DescriptionStream
+{
+public:
+    DescriptionStream(const SanitiseOptions &options, bool dropLineFeeds, QString &out)
+        : m_options(options), m_quote(processedQuote(options)), m_dropLineFeeds(dropLineFeeds),
+          m_out(out)
+    {
+    }
+
+    // A line break of the sanitiser's input (CR LF counts as one).
+    void lineBreak()
+    {
+        if (!m_newLineReady) {
+            m_newLine = lateSteps(m_options.newLineReplacement, m_options, m_quote);
+            m_newLineReady = true;
+        }
+        for (QChar ch : std::as_const(m_newLine))
+            strip(ch);
+    }
+
+    // Any other character of the sanitiser's input, after "&amp;" became "&".
+    void character(QChar ch)
+    {
+        const char16_t c = ch.unicode();
+        if (c == kEnDash) {
+            strip(u'-');
+        } else if (dropped(c, m_options.unicode)) {
+        } else if (c == u'"') {
+            for (QChar q : m_quote)
+                strip(q);
+        } else if (m_options.bracketReplacement && (c == u'[' || c == u']')) {
+            const QStringView code = c == u'[' ? QStringView(u"\\91\\") : QStringView(u"\\93\\");
+            for (QChar b : code)
+                strip(b);
+        } else {
+            strip(ch);
+        }
+    }
+
+    // The end of the text: whatever was held back is settled now.
+    void finish()
+    {
+        if (m_inEntity) {
+            // No ";" follows the first "&#": decoding ends and the rest stays.
+            m_inEntity = false;
+            settleHeldAmpersands();
+            settle(u'&');
+            settle(u'#');
+            for (QChar ch : std::as_const(m_entity))
+                settle(ch);
+        }
+        settleHeldAmpersands();
+        if (m_crHeld) {
+            m_crHeld = false;
+            m_out += m_options.newLineReplacement;
+        }
+    }
+
+private:
+    // Markup: "<…>" goes, a stray ">" too, an unclosed "<" takes the rest.
+    void strip(QChar ch)
+    {
+        if (m_inTag) {
+            if (ch == u'>')
+                m_inTag = false;
+        } else if (ch == u'<') {
+            m_inTag = true;
+        } else if (ch != u'>') {
+            decode(ch);
+        }
+    }
+
+    // Numeric entities, as DecodeNumericEntities reads them: the first "&#"
+    // runs to the first ";" after it, and its character is read again as if
+    // it came next, so it can start or complete another entity. A trailing
+    // run of "&" is held back, since a "#" decoded later could still join
+    // the last of them.
+    void decode(QChar ch)
+    {
+        if (m_inEntity) {
+            if (ch != u';') {
+                m_entity += ch;
+                return;
+            }
+            m_inEntity = false;
+            const std::optional<int> code = ParseInteger(m_entity);
+            m_entity.truncate(0);
+            if (code) {
+                const QString decoded = NumericEntityCharacter(*code);
+                for (QChar c : decoded)
+                    decode(c);
+            }
+            return;
+        }
+        if (ch == u'#' && m_heldAmpersands > 0) {
+            --m_heldAmpersands;
+            m_inEntity = true;
+        } else if (ch == u'&') {
+            ++m_heldAmpersands;
+        } else {
+            settleHeldAmpersands();
+            settle(ch);
+        }
+    }
+
+    void settleHeldAmpersands()
+    {
+        for (; m_heldAmpersands > 0; --m_heldAmpersands)
+            settle(u'&');
+    }
+
+    // Line feeds removed when asked, then SettleDecoded: CR LF, CR and LF
+    // become the line break's replacement, other control characters go.
+    void settle(QChar ch)
+    {
+        const char16_t c = ch.unicode();
+        if (m_dropLineFeeds && c == u'\n')
+            return;
+        if (m_crHeld) {
+            m_crHeld = false;
+            m_out += m_options.newLineReplacement;
+            if (c == u'\n')
+                return;
+        }
+        if (c == u'\r')
+            m_crHeld = true;
+        else if (c == u'\n')
+            m_out += m_options.newLineReplacement;
+        else if (c >= 32)
+            m_out += ch;
+    }
+
+    const SanitiseOptions &m_options;
+    const QString m_quote;
+    QString m_newLine;
+    bool m_newLineReady = false;
+    const bool m_dropLineFeeds;
+    bool m_inTag = false;
+    bool m_inEntity = false;
+    QString m_entity; // what follows the "&#" so far
+    int m_heldAmpersands = 0;
+    bool m_crHeld = false;
+    QString &m_out;
+};
+
+} // namespace
+
+QString DescriptionText(const QString &text, const SanitiseOptions &options, bool dropLineFeeds,
+                        int limit)
+{
+    QString out;
+    // With control characters in the line break's replacement, the steps of
+    // SettleDecoded act on each other's output; those rare settings take the
+    // steps one after the other.
+    const QString &newLine = options.newLineReplacement;
+    if (std::any_of(newLine.begin(), newLine.end(), [](QChar c) { return c.unicode() < 32; })) {
+        out = CleanText(text, options);
+        if (dropLineFeeds)
+            out.remove(u'\n');
+        out = SettleDecoded(out, options);
+    } else {
+        QString s = text;
+        replaceMarkerAndSubstitute(s, options);
+        const qsizetype n = s.size();
+        // One character beyond the limit shows that the text is longer.
+        const qsizetype wanted =
+            limit < 0 ? std::numeric_limits<qsizetype>::max() : qsizetype(limit) + 1;
+        out.reserve(std::min(n, wanted) + 16);
+        DescriptionStream stream(options, dropLineFeeds, out);
+        const QStringView view(s);
+        qsizetype i = 0;
+        while (i < n && out.size() < wanted) {
+            const QChar c = view[i];
+            if (c == u'&' && view.sliced(i + 1).startsWith(u"amp;")) {
+                stream.character(c);
+                i += 5;
+            } else if (c == u'\r' || c == u'\n') {
+                stream.lineBreak();
+                i += c == u'\r' && i + 1 < n && view[i + 1] == u'\n' ? 2 : 1;
+            } else {
+                stream.character(c);
+                ++i;
+            }
+        }
+        if (i == n)
+            stream.finish();
+    }
+
+    if (limit >= 0 && out.size() > limit) {
+        qsizetype cut = limit;
+        // Never leave half of a surrogate pair behind.
+        if (cut > 0 && out.at(cut - 1).isHighSurrogate())
+            --cut;
+        out.truncate(cut);
+        out += QStringLiteral("...");
+    }
+    return out;
 }
 
 QString BlankOutSeparator(const QString &name, const QString &separator)

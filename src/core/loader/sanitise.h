@@ -31,6 +31,17 @@ QString SanitiseField(const QString &text, const SanitiseOptions &options);
 QString StripTagsAndDecode(const QString &text);
 // SanitiseField followed by StripTagsAndDecode.
 QString CleanText(const QString &text, const SanitiseOptions &options);
+// Decoding numeric entities runs after the sanitiser, so "&#10;" in a site
+// text would put a raw line break into the line and split it in two for
+// every reader. Decoded breaks get the sanitiser's escape; other control
+// characters go.
+QString SettleDecoded(QString text, const SanitiseOptions &options);
+// A game's description as its result field holds it: CleanText, line feeds
+// removed when dropLineFeeds, SettleDecoded, and then, when limit is not
+// negative and the text is longer, cut to limit characters (never between
+// the halves of a surrogate pair) followed by "...".
+QString DescriptionText(const QString &text, const SanitiseOptions &options, bool dropLineFeeds,
+                        int limit);
 // Replaces every occurrence of the separator (ignoring case) by a blank, so
 // a name never holds its own list's separator.
 QString BlankOutSeparator(const QString &name, const QString &separator);
