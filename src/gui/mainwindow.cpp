@@ -2,8 +2,8 @@
 
 #include "mainwindow.h"
 
-#include "common/textfile.h"
 #include "consumers/versioncheck.h"
+#include "lists/idlistcommands.h"
 #include "loader/resultfile.h"
 #include "loader/rewriterules.h"
 #include "prompter.h"
@@ -87,9 +87,8 @@ void TfrmMain::startUp()
     if (m_session.settings.main_left && m_session.settings.main_top)
         move(*m_session.settings.main_left, *m_session.settings.main_top);
 
-    const QString idListFile = m_session.programFolder + u"gamelist.txt"_s;
-    if (QFileInfo::exists(idListFile)) {
-        m_session.idList = LoadTextFile(idListFile);
+    if (QFileInfo::exists(GameListFileName(m_session))) {
+        m_session.idList = LoadGameListFile(m_session);
         showIdList();
     }
     loadGameList();
@@ -124,9 +123,7 @@ void TfrmMain::shutDown()
     QString error;
     if (!SaveSettings(m_session, settingsFile(), &error))
         failures.append(error);
-    if (!m_session.idList.isEmpty() &&
-        !SaveTextFile(m_session.idList, m_session.programFolder + u"gamelist.txt"_s, unicode,
-                      &error))
+    if (!m_session.idList.isEmpty() && !SaveGameListFile(m_session, &error))
         failures.append(error);
     if (!SaveResultFile(m_session.slResult, ExpandPath(settings.result), unicode, &error))
         failures.append(error);

@@ -2,6 +2,7 @@
 
 #include "common/textfile.h"
 #include "consumers/gamelist.h"
+#include "lists/idlistcommands.h"
 #include "loader/resultfile.h"
 #include "mainwindow.h"
 #include "prompter.h"
@@ -46,8 +47,7 @@ void TfrmMain::showIdList()
     m_showingIdList = true;
     meGList->setPlainText(m_session.idList.join(u'\n'));
     m_showingIdList = false;
-    labCount1->setText(m_session.idList.isEmpty() ? QString()
-                                                  : QString::number(m_session.idList.size()));
+    labCount1->setText(IdListCountText(m_session.idList));
 }
 
 void TfrmMain::idListEdited()
@@ -57,8 +57,7 @@ void TfrmMain::idListEdited()
     // Kept in step at once, so every operation and the shutdown see what
     // the person typed.
     m_session.idList = SplitLines(meGList->toPlainText());
-    labCount1->setText(m_session.idList.isEmpty() ? QString()
-                                                  : QString::number(m_session.idList.size()));
+    labCount1->setText(IdListCountText(m_session.idList));
 }
 
 void TfrmMain::showGameList()

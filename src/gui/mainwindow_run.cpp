@@ -5,11 +5,12 @@
 #include "consumers/cartomat.h"
 #include "consumers/versioncheck.h"
 #include "loader/gameloader.h"
-#include "loader/sidedata.h"
+#include "loader/loadersidedata.h"
 #include "mainwindow.h"
 #include "prompter.h"
 #include "settings/pathswindow.h"
 #include "site/downloader.h"
+#include "site/internet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,7 +204,10 @@ QString TfrmMain::askText(const QString &title, const QString &prompt, const QSt
 
 std::unique_ptr<Downloader> TfrmMain::makeDownloader()
 {
-    return std::make_unique<OfflineDownloader>();
+    // Airplane mode never builds the network engine at all.
+    if (m_session.settings.airplane_mode)
+        return std::make_unique<OfflineDownloader>();
+    return std::make_unique<TDMInternet>(m_session, *this);
 }
 
 void TfrmMain::actStartExecute()
@@ -215,7 +219,8 @@ void TfrmMain::actStartExecute()
     const QStringList shown = m_session.slResult;
     const int depth = m_busyDepth;
     std::unique_ptr<Downloader> downloader = makeDownloader();
-    GameSideData sideData;
+    LoaderSideData sideData(m_session.settings, ExpandFolder(m_session.settings.imagespath),
+                            *downloader);
     GameLoader loader(m_session, *this, *downloader, sideData);
     LoadOutcome outcome;
     try {

@@ -408,12 +408,31 @@ private slots:
         w->VersionCheck();
         QCOMPARE(w->windowTitle(), u"Tabulon64 - Ver 1.29"_s);
 
+        // Airplane mode serves only what the program folder holds.
         home.write(u"tabulon.ini"_s, "[main]\r\nairplane_mode=1\r\n[site]\r\n"
-                                     "version_url=http://127.0.0.1:9/tabulon.ver\r\n");
+                                     "version_url=http://127.0.0.1:9/tabulon.ver\r\n"
+                                     "program_page=http://127.0.0.1:9/tabulon\r\n");
         WindowUnderTest offline(home.path());
         offline->VersionCheck();
         QCOMPARE(offline->windowTitle(), u"Tabulon64 - Ver 1.29 (unable to contact website)"_s);
         QVERIFY(!offline->session().checkFirst);
+
+        home.write(u"tabulon.ver"_s, "1.29\r\n");
+        WindowUnderTest current(home.path());
+        current->VersionCheck();
+        QCOMPARE(current->windowTitle(), u"Tabulon64 - Ver 1.29 (this version is up-to-date)"_s);
+        current->VersionCheck(); // once per run of the program
+        QVERIFY(current.prompter->questions.isEmpty());
+
+        home.write(u"tabulon.ver"_s, "1.3\r\n");
+        WindowUnderTest newer(home.path());
+        newer.prompter->yesNo.enqueue(true);
+        newer->VersionCheck();
+        QCOMPARE(newer.prompter->questions,
+                 QStringList{u"A new version is available: 1.3\r\nDo you want to go to the "
+                             u"website?"_s});
+        QCOMPARE(newer.prompter->opened, QList<QUrl>{QUrl(u"http://127.0.0.1:9/tabulon"_s)});
+        QCOMPARE(newer->windowTitle(), u"Tabulon64 - Ver 1.29"_s);
     }
 
     void gotoUrlAndPicture()

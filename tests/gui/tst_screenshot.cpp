@@ -4,6 +4,7 @@
 #include "testregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -42,6 +43,13 @@ private slots:
             QCOMPARE(shot.size(), w->size() * shot.devicePixelRatio());
             QVERIFY(shot.save(folder + u"mainwindow-"_s + tabs.value(i) + u".png"_s));
         }
+        // The look a first start has: the "Windows" style.
+        w->tabOptions->setCurrentIndex(0);
+        QApplication::setStyle(u"Windows"_s);
+        QTest::qWait(20);
+        QVERIFY(w->grab().toImage().save(folder + u"mainwindow-windows-style.png"_s));
+        QApplication::setStyle(u"Fusion"_s);
+
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QVERIFY(paths->isVisible());
         QVERIFY(paths->grab().toImage().save(folder + u"paths.png"_s));
