@@ -8,6 +8,7 @@
 #include "tempfolder.h"
 #include "testregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +21,33 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Acts on the modal dialog of type T once it is open (the window's command
+// runs it with exec()); any other modal is cancelled, so nothing waits. Gives
+// up after a while, so a dialog that never opens leaves nothing behind.
+template <typename T> void whenModal(std::function<void(T *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<T *>(modal))
+            act(dialog);
+        else if (auto *other = qobject_cast<QDialog *>(modal))
+            other->reject();
+        else if (tries > 0)
+            whenModal<T>(act, tries - 1);
+    });
+}
+
+} // namespace
 
 class TestDialogs : public QObject
 {
@@ -67,6 +91,40 @@ private slots:
         QCOMPARE(dialog.edtNew->text(), u"\\13\\"_s);
         QVERIFY(!dialog.chbFieldCharReplace->isChecked());
         dialog.reject();
+    }
+
+    // The window's commands keep what OK confirms and nothing that Cancel
+    // dismisses.
+    void windowRunsTheDialogs()
+    {
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[main]\r\ndown_plays=1\r\ndown_playu=1\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        Settings &s = w->session().settings;
+
+        whenModal<gui::TfrmSepaEdit>([](gui::TfrmSepaEdit *d) {
+            d->edtSepDe->setText(u" + "_s);
+            d->reject();
+        });
+        w->actSepaEdit->trigger();
+        QCOMPARE(s.sepa_designer, u", "_s);
+        whenModal<gui::TfrmSepaEdit>([](gui::TfrmSepaEdit *d) {
+            d->edtSepDe->setText(u" + "_s);
+            d->accept();
+        });
+        w->actSepaEdit->trigger();
+        QCOMPARE(s.sepa_designer, u" + "_s);
+
+        bool capEnabled = false;
+        whenModal<gui::DateRangeDialog>([&](gui::DateRangeDialog *d) {
+            capEnabled = d->spePlaysCap->isEnabled();
+            d->spePlaysCap->setValue(30000);
+            d->accept();
+        });
+        w->actDateEdit->trigger();
+        QVERIFY(capEnabled);
+        QCOMPARE(s.plays_cap, 30000);
     }
 
     void dateRange()
