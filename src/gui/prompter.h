@@ -28,8 +28,10 @@ public:
     virtual void openUrl(const QUrl &url);
 };
 
-// A file-picker filter written as "Name (*.x)|*.x|Name (*.*)|*.*" in the
-// form Qt's pickers take: "Name (*.x);;Name (*.*)".
+// A file-picker filter written as caption and masks in turn,
+// "TXT file (*.txt)|*.txt|All files (*.*)|*.*", in the form Qt's pickers
+// take: "TXT file (*.txt);;All files (*)". "*.*" becomes "*", since here a
+// file name need not have an extension.
 QString PickerFilter(const QString &pairs);
 
 } // namespace tabulon::gui
