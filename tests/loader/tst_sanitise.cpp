@@ -277,6 +277,78 @@ private slots:
         }
     }
 
+    // From the document's bytes only the start of a long description is
+    // decoded; that must not change the outcome, whatever the bytes are.
+    void descriptionFromBytesMatchesDecoded()
+    {
+        const QList<QByteArray> pieces = {
+            "a",
+            "b c",
+            "1",
+            ";",
+            "#",
+            "&",
+            "&#",
+            "&amp;",
+            "amp;",
+            "<",
+            ">",
+            "<br/>",
+            "_",
+            "\r\n",
+            "\n",
+            "\"",
+            "[",
+            "&#38;",
+            "&#35;",
+            "&#10;",
+            "&#x1F600;",
+            "&#60;",
+            "\xC3\xA9",
+            "\xE2\x80\x93",
+            "\xF0\x9F\x98\x80",
+            "\xC3",
+            "\xE2\x82",
+            "\xFF",
+            "\x80",
+            "\xF0\x9F",
+            "_T_E_M_P_T_A_G_",
+            QByteArray(40, 'x'),
+            QByteArray(30, ' '),
+        };
+        SanitiseOptions ascii;
+        ascii.unicode = false;
+        QRandomGenerator random(1990);
+        for (const SanitiseOptions &o : {SanitiseOptions(), ascii}) {
+            for (int round = 0; round < 300; ++round) {
+                QByteArray bytes;
+                const int count = random.bounded(200);
+                for (int i = 0; i < count; ++i)
+                    bytes += pieces[random.bounded(int(pieces.size()))];
+                for (bool dropLineFeeds : {false, true}) {
+                    for (int limit : {-1, 0, 1, 5, 40, 200}) {
+                        const QString decoded = QString::fromUtf8(bytes);
+                        QString expected = CleanText(decoded, o);
+                        if (dropLineFeeds)
+                            expected.remove(u'\n');
+                        expected = SettleDecoded(expected, o);
+                        if (limit >= 0 && expected.size() > limit) {
+                            qsizetype cut = limit;
+                            if (cut > 0 && expected.at(cut - 1).isHighSurrogate())
+                                --cut;
+                            expected = expected.left(cut) + u"..."_s;
+                        }
+                        const QString actual = DescriptionTextUtf8(bytes, o, dropLineFeeds, limit);
+                        if (actual != expected)
+                            QFAIL(qPrintable(u"limit %1, drop %2: %3 gave %4, not %5"_s.arg(
+                                QString::number(limit), QString::number(dropLineFeeds),
+                                QString::fromLatin1(bytes.toHex()), actual, expected)));
+                    }
+                }
+            }
+        }
+    }
+
     void blankOut_data()
     {
         QTest::addColumn<QString>("name");

@@ -182,7 +182,7 @@ void GameExtractor::clear()
         list.clear();
     m_image.clear();
     m_thumbnail.clear();
-    m_description.clear();
+    m_description.resize(0); // keeps the buffer for the next game
     m_expansionIds.clear();
     m_baseIds.clear();
     m_baseNames.clear();
@@ -277,8 +277,10 @@ void GameExtractor::walkChild(pugi::xml_node child)
                 m_thumbnail = Utf8(text);
         }
     } else if (Eq(n, "description")) {
-        if (const char *text = ElementText(child))
-            m_description = Utf8(text);
+        if (const char *text = ElementText(child)) {
+            m_description.resize(0);
+            m_description.append(text);
+        }
     } else if (Eq(n, "boardgameexpansion")) {
         readExpansionLink(child);
     } else if (Eq(n, "boardgameimplementation")) {

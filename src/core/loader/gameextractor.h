@@ -110,7 +110,9 @@ private:
     std::array<QStringList, 7> m_lists;
     QString m_image;
     QString m_thumbnail;
-    QString m_description;
+    // As the document has it: a description can run to tens of kilobytes,
+    // of which the line may need only the start.
+    QByteArray m_description;
     QStringList m_expansionIds;
     QStringList m_baseIds;
     QStringList m_baseNames;

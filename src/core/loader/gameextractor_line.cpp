@@ -97,7 +97,7 @@ QString GameExtractor::AssembleLine()
 
     if (s.descri) {
         const int limit = s.limitdesc ? std::max(0, s.chardesc) : -1;
-        v << QuotedForm(DescriptionText(m_description, m_sanitise, m_genreIndex == 1, limit));
+        v << QuotedForm(DescriptionTextUtf8(m_description, m_sanitise, m_genreIndex == 1, limit));
     }
 
     if (isExpansion()) {

@@ -354,6 +354,72 @@ private:
     QString &m_out;
 };
 
+// Runs the text through the stream until the output holds `wanted`
+// characters; true when it got there. The text is the sanitiser's input
+// after the substitutions; with replaceMarker the ampersand marker is
+// replaced here too, which is the same as replacing it first since the
+// substitutions come in between only when there are any.
+//
+// `whole` says that the text is complete. Otherwise it is only the start of
+// a longer text, and reading stops where looking ahead (at most a marker
+// and an "amp;") could reach beyond it; the result then counts only when
+// it got to `wanted`.
+bool streamDescription(QStringView text, bool replaceMarker, bool whole, qsizetype wanted,
+                       DescriptionStream &stream, const QString &out)
+{
+    static constexpr QStringView marker(kAmpMarker);
+    static constexpr qsizetype kLookAhead = marker.size() + 4;
+    const qsizetype n = text.size();
+    const qsizetype end = whole ? n : n - kLookAhead;
+    qsizetype i = 0;
+    while (i < end && out.size() < wanted) {
+        QChar c = text[i];
+        qsizetype length = 1;
+        if (replaceMarker && c == u'_' && text.sliced(i).startsWith(marker)) {
+            c = u'&';
+            length = marker.size();
+        }
+        if (c == u'&' && text.sliced(i + length).startsWith(u"amp;")) {
+            stream.character(c);
+            i += length + 4;
+        } else if (c == u'\r' || c == u'\n') {
+            stream.lineBreak();
+            i += c == u'\r' && i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+        } else {
+            stream.character(c);
+            i += length;
+        }
+    }
+    if (whole && i >= n)
+        stream.finish();
+    return out.size() >= wanted;
+}
+
+bool controlInNewLine(const SanitiseOptions &options)
+{
+    const QString &newLine = options.newLineReplacement;
+    return std::any_of(newLine.begin(), newLine.end(), [](QChar c) { return c.unicode() < 32; });
+}
+
+// One character beyond the limit shows that the text is longer.
+qsizetype wantedFor(int limit)
+{
+    return limit < 0 ? std::numeric_limits<qsizetype>::max() : qsizetype(limit) + 1;
+}
+
+QString cutToLimit(QString text, int limit)
+{
+    if (limit >= 0 && text.size() > limit) {
+        qsizetype cut = limit;
+        // Never leave half of a surrogate pair behind.
+        if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        text.truncate(cut);
+        text += QStringLiteral("...");
+    }
+    return text;
+}
+
 } // namespace
 
 QString DescriptionText(const QString &text, const SanitiseOptions &options, bool dropLineFeeds,
@@ -363,49 +429,53 @@ QString DescriptionText(const QString &text, const SanitiseOptions &options, boo
     // With control characters in the line break's replacement, the steps of
     // SettleDecoded act on each other's output; those rare settings take the
     // steps one after the other.
-    const QString &newLine = options.newLineReplacement;
-    if (std::any_of(newLine.begin(), newLine.end(), [](QChar c) { return c.unicode() < 32; })) {
+    if (controlInNewLine(options)) {
         out = CleanText(text, options);
         if (dropLineFeeds)
             out.remove(u'\n');
         out = SettleDecoded(out, options);
+        return cutToLimit(out, limit);
+    }
+    const qsizetype wanted = wantedFor(limit);
+    out.reserve(std::min(text.size(), wanted) + 16);
+    DescriptionStream stream(options, dropLineFeeds, out);
+    if (options.substitutions.isEmpty()) {
+        streamDescription(text, true, true, wanted, stream, out);
     } else {
         QString s = text;
         replaceMarkerAndSubstitute(s, options);
-        const qsizetype n = s.size();
-        // One character beyond the limit shows that the text is longer.
-        const qsizetype wanted =
-            limit < 0 ? std::numeric_limits<qsizetype>::max() : qsizetype(limit) + 1;
-        out.reserve(std::min(n, wanted) + 16);
-        DescriptionStream stream(options, dropLineFeeds, out);
-        const QStringView view(s);
-        qsizetype i = 0;
-        while (i < n && out.size() < wanted) {
-            const QChar c = view[i];
-            if (c == u'&' && view.sliced(i + 1).startsWith(u"amp;")) {
-                stream.character(c);
-                i += 5;
-            } else if (c == u'\r' || c == u'\n') {
-                stream.lineBreak();
-                i += c == u'\r' && i + 1 < n && view[i + 1] == u'\n' ? 2 : 1;
-            } else {
-                stream.character(c);
-                ++i;
-            }
-        }
-        if (i == n)
-            stream.finish();
+        streamDescription(s, false, true, wanted, stream, out);
     }
+    return cutToLimit(out, limit);
+}
 
-    if (limit >= 0 && out.size() > limit) {
-        qsizetype cut = limit;
-        // Never leave half of a surrogate pair behind.
-        if (cut > 0 && out.at(cut - 1).isHighSurrogate())
-            --cut;
-        out.truncate(cut);
-        out += QStringLiteral("...");
+QString DescriptionTextUtf8(QByteArrayView utf8, const SanitiseOptions &options, bool dropLineFeeds,
+                            int limit)
+{
+    // A limited description needs only the start of a long site text, so
+    // only the start is decoded, with room for markup and entities that
+    // come out shorter than they are written. The cut is made after an
+    // ASCII byte: every character before it is then complete, and decoding
+    // up to there gives exactly the start of decoding everything (also for
+    // bytes that are not valid UTF-8). Should the start not be enough, the
+    // whole text is done after all.
+    const qsizetype window = 2 * qsizetype(limit) + 256;
+    if (limit >= 0 && utf8.size() > window && options.substitutions.isEmpty() &&
+        !controlInNewLine(options)) {
+        qsizetype cut = window;
+        while (cut < utf8.size() && uchar(utf8[cut - 1]) >= 0x80)
+            ++cut;
+        if (cut < utf8.size()) {
+            const QString start = QString::fromUtf8(utf8.first(cut));
+            const qsizetype wanted = wantedFor(limit);
+            QString out;
+            out.reserve(wanted + 16);
+            DescriptionStream stream(options, dropLineFeeds, out);
+            if (streamDescription(start, true, false, wanted, stream, out))
+                return cutToLimit(out, limit);
+        }
     }
-    return out;
+    return DescriptionText(QString::fromUtf8(utf8), options, dropLineFeeds, limit);
 }
 
 QString BlankOutSeparator(const QString &name, const QString &separator)

@@ -2,6 +2,7 @@
 
 #include "loader/rewriterules.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,10 @@ QString SettleDecoded(QString text, const SanitiseOptions &options);
 // the halves of a surrogate pair) followed by "...".
 QString DescriptionText(const QString &text, const SanitiseOptions &options, bool dropLineFeeds,
                         int limit);
+// The same for the site's text as UTF-8 bytes, decoding no more of them than
+// the limit needs.
+QString DescriptionTextUtf8(QByteArrayView utf8, const SanitiseOptions &options, bool dropLineFeeds,
+                            int limit);
 // Replaces every occurrence of the separator (ignoring case) by a blank, so
 // a name never holds its own list's separator.
 QString BlankOutSeparator(const QString &name, const QString &separator);

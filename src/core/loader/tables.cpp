@@ -66,11 +66,10 @@ void RunTables::UniqueTable::add(const QString &row)
 {
     // Case-folded keys keep the test O(1) however many games a run holds;
     // the first spelling met is the one written.
-    const QString key = row.toCaseFolded();
-    if (seen.contains(key))
-        return;
-    seen.insert(key);
-    lines.append(row);
+    const qsizetype before = seen.size();
+    seen.insert(row.toCaseFolded());
+    if (seen.size() > before)
+        lines.append(row);
 }
 
 RunTables::RunTables()
@@ -88,7 +87,15 @@ RunTables::RunTables()
 void RunTables::RecordItem(Named kind, const QString &itemId, const QString &itemName,
                            const QString &gameId)
 {
-    m_named[index(kind)].add(itemId + u',' + QuotedForm(itemName));
+    // Most items come back with every game that has them, under the same
+    // name: such a row is in the table already, and building it again only
+    // to find that out is the larger part of a run's work on the tables.
+    QHash<QString, QString> &lastNames = m_lastNames[index(kind)];
+    const auto last = lastNames.constFind(itemId);
+    if (last == lastNames.constEnd() || *last != itemName) {
+        m_named[index(kind)].add(itemId + u',' + QuotedForm(itemName));
+        lastNames.insert(itemId, itemName);
+    }
     m_gameLinks[index(kind)].add(gameId + u',' + itemId);
 }
 

@@ -57,6 +57,8 @@ private:
     };
     std::array<UniqueTable, kNamedCount> m_named;
     std::array<UniqueTable, kNamedCount> m_gameLinks;
+    // Per kind, the name each item ID was last recorded with.
+    std::array<QHash<QString, QString>, kNamedCount> m_lastNames;
     UniqueTable m_expansion;
     std::array<QStringList, kRelatedCount> m_related;
     struct TagCount
