@@ -17,7 +17,9 @@ const char *const kUsage = "Tabulon on the command line: builds game lists and r
                            "  run-cartomat  Saves the game list and starts Cartomat on its script.\n"
                            "  user          Fills the ID list from users' collections.\n"
                            "  large-collection\n"
-                           "                Fills the ID list from a collection's web pages.\n\n"
+                           "                Fills the ID list from a collection's web pages.\n"
+                           "  geeklist      Fills the ID list from a geeklist.\n"
+                           "  family        Fills the ID list from a family of games.\n\n"
                            "Run 'tabulon-cli COMMAND --help' for a command's options.";
 
 struct Command
@@ -32,6 +34,8 @@ const Command kCommands[] = {
     {"run-cartomat", runRunCartomat},
     {"user", runUser},
     {"large-collection", runLargeCollection},
+    {"geeklist", runGeeklist},
+    {"family", runFamily},
 };
 } // namespace
 

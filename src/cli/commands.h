@@ -12,5 +12,7 @@ int runSettings(const QStringList &arguments, QTextStream &out, QTextStream &err
 int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runUser(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runLargeCollection(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runGeeklist(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

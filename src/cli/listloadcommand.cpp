@@ -41,7 +41,10 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         return 0;
     }
     if (parser.positionalArguments().size() != 1) {
-        err << "Give one user name (in quotes when it holds blanks)." << Qt::endl;
+        if (!command.oneNameHelp.isEmpty())
+            err << command.oneNameHelp << Qt::endl;
+        else
+            err << "Give one user name (in quotes when it holds blanks)." << Qt::endl;
         return 2;
     }
 
@@ -70,8 +73,13 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         if (!session.settings.airplane_mode)
             internet = std::make_unique<TDMInternet>(session, run);
         Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
-        CollectionLoader loader(session, run, downloader);
-        outcome = command.run(loader, session, parser.positionalArguments().first());
+        const QString name = parser.positionalArguments().first();
+        if (command.runOther) {
+            outcome = command.runOther(session, run, downloader, name);
+        } else {
+            CollectionLoader loader(session, run, downloader);
+            outcome = command.run(loader, session, name);
+        }
     }
     switch (outcome.status) {
     case ListLoadOutcome::Status::Refused:

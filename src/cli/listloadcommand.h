@@ -8,6 +8,11 @@
 
 #include <functional>
 
+namespace tabulon {
+class Downloader;
+class RunControl;
+} // namespace tabulon
+
 namespace tabulon::cli {
 
 // What differs between the commands that fill the ID list from a user's
@@ -18,6 +23,12 @@ struct ListLoadCommand
     QString nameHelp;
     // Puts the name where the loader reads it, then runs the loader.
     std::function<ListLoadOutcome(CollectionLoader &, Session &, const QString &name)> run;
+    // For the loaders of other lists: runs instead of `run` when set.
+    std::function<ListLoadOutcome(Session &, RunControl &, Downloader &, const QString &name)>
+        runOther;
+    // Told when the command line does not give exactly one name; empty for
+    // the user-name text.
+    QString oneNameHelp;
 };
 
 // Loads the program folder's "gamelist.txt", combines the loader's games
