@@ -83,6 +83,26 @@ private slots:
         QCOMPARE(linesOf(t, u"tbGameFami.txt"_s), (QStringList{u"IDGame,IDFami"_s, u"13,5"_s}));
     }
 
+    // Plain numbers and other IDs share one table: rows are told apart by
+    // their text, ignoring case, whatever the IDs look like.
+    void gameLinksAnyIds()
+    {
+        RunTables t;
+        const QList<QPair<QString, QString>> links = {
+            {u"13"_s, u"926"_s},       {u"13"_s, u"0926"_s},      {u"1"_s, u"3926"_s},
+            {u"13"_s, u"926"_s},       {u"13"_s, u"A7"_s},        {u"13"_s, u"a7"_s},
+            {u"0"_s, u"0"_s},          {u"0"_s, u"00"_s},         {u"13,9"_s, u"26"_s},
+            {u"13"_s, u"9,26"_s},      {u"4294967296"_s, u"1"_s}, {u"0"_s, u"1"_s},
+            {u"4294967296"_s, u"1"_s},
+        };
+        for (const auto &[game, item] : links)
+            t.RecordItem(RunTables::Named::Mechanic, item, u"M"_s, game);
+        QCOMPARE(
+            linesOf(t, u"tbGameMech.txt"_s),
+            (QStringList{u"IDGame,IDMech"_s, u"13,926"_s, u"13,0926"_s, u"1,3926"_s, u"13,A7"_s,
+                         u"0,0"_s, u"0,00"_s, u"13,9,26"_s, u"4294967296,1"_s, u"0,1"_s}));
+    }
+
     void expansionPairOnce_data()
     {
         QTest::addColumn<bool>("baseFirst");

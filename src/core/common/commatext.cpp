@@ -14,23 +14,26 @@ QString readItem(QStringView line, qsizetype &pos)
 {
     const qsizetype n = line.size();
     if (pos < n && line[pos] == u'"') {
+        // Copied a stretch at a time: a result line's description can be
+        // hundreds of characters long.
         QString item;
         ++pos;
-        while (pos < n) {
-            const QChar c = line[pos];
-            if (c == u'"') {
-                if (pos + 1 < n && line[pos + 1] == u'"') {
-                    item += u'"';
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
+        for (;;) {
+            const qsizetype quote = line.indexOf(u'"', pos);
+            if (quote < 0) {
+                item += line.sliced(pos); // unterminated quote: the rest of the line
+                pos = n;
                 return item;
             }
-            item += c;
-            ++pos;
+            item += line.sliced(pos, quote - pos);
+            if (quote + 1 < n && line[quote + 1] == u'"') {
+                item += u'"';
+                pos = quote + 2;
+                continue;
+            }
+            pos = quote + 1;
+            return item;
         }
-        return item; // unterminated quote: the rest of the line
     }
     const qsizetype start = pos;
     while (pos < n && line[pos] != u',' && !isBlankOrControl(line[pos]))

@@ -133,7 +133,14 @@ QByteArray ToAscii(const QString &text)
 
 QByteArray EncodeLines(const QStringList &lines, bool unicode)
 {
+    // Room for the usual case, text that is mostly ASCII, so that a result
+    // file of many megabytes is not copied again each time it outgrows
+    // its buffer.
+    qsizetype size = 3;
+    for (const QString &line : lines)
+        size += line.size() + 2;
     QByteArray out;
+    out.reserve(size);
     if (unicode)
         out += "\xEF\xBB\xBF";
     for (const QString &line : lines) {

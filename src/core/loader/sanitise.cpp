@@ -248,6 +248,21 @@ public:
         }
     }
 
+    // Most of a description is plain text that no stage changes. While no
+    // stage holds anything back, the longest such run at the start of the
+    // text goes straight to the output; returns its length. The "_" stays
+    // out of it, since it may start the ampersand marker.
+    qsizetype plainRun(QStringView text)
+    {
+        if (m_inTag || m_inEntity || m_heldAmpersands > 0 || m_crHeld)
+            return 0;
+        qsizetype length = 0;
+        while (length < text.size() && isPlain(text[length].unicode()))
+            ++length;
+        m_out.append(text.first(length));
+        return length;
+    }
+
     // The end of the text: whatever was held back is settled now.
     void finish()
     {
@@ -268,6 +283,23 @@ public:
     }
 
 private:
+    bool isPlain(char16_t c) const
+    {
+        switch (c) {
+        case u'&':
+        case u'<':
+        case u'>':
+        case u'"':
+        case u'[':
+        case u']':
+        case u'_':
+        case kEnDash:
+            return false;
+        default:
+            return c >= 32 && (m_options.unicode || c <= 255);
+        }
+    }
+
     // Markup: "<…>" goes, a stray ">" too, an unclosed "<" takes the rest.
     void strip(QChar ch)
     {
@@ -373,6 +405,10 @@ bool streamDescription(QStringView text, bool replaceMarker, bool whole, qsizety
     const qsizetype end = whole ? n : n - kLookAhead;
     qsizetype i = 0;
     while (i < end && out.size() < wanted) {
+        if (const qsizetype run = stream.plainRun(text.sliced(i, end - i))) {
+            i += run;
+            continue;
+        }
         QChar c = text[i];
         qsizetype length = 1;
         if (replaceMarker && c == u'_' && text.sliced(i).startsWith(marker)) {

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace tabulon {
 
@@ -55,6 +57,22 @@ QString str(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
+// Digits without a leading zero that fit 32 bits; nothing for other text.
+std::optional<quint32> plainNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 10 || (text.size() > 1 && text[0] == u'0'))
+        return std::nullopt;
+    quint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return quint32(value);
+}
+
 int index(RunTables::Named kind)
 {
     return static_cast<int>(kind);
@@ -70,6 +88,25 @@ void RunTables::UniqueTable::add(const QString &row)
     seen.insert(row.toCaseFolded());
     if (seen.size() > before)
         lines.append(row);
+}
+
+void RunTables::UniqueTable::addPair(const QString &first, const QString &second)
+{
+    // Game links come by the hundred thousand; when both IDs are plain
+    // numbers, as the extractor writes them, the numbers themselves are the
+    // key. Such a row is digits and one comma, which no other row equals
+    // even ignoring case, and two of them are equal exactly when their
+    // numbers are.
+    const std::optional<quint32> a = plainNumber(first);
+    const std::optional<quint32> b = plainNumber(second);
+    if (!a || !b) {
+        add(first + u',' + second);
+        return;
+    }
+    const qsizetype before = seenPairs.size();
+    seenPairs.insert(quint64(*a) << 32 | *b);
+    if (seenPairs.size() > before)
+        lines.append(first + u',' + second);
 }
 
 RunTables::RunTables()
@@ -96,12 +133,12 @@ void RunTables::RecordItem(Named kind, const QString &itemId, const QString &ite
         m_named[index(kind)].add(itemId + u',' + QuotedForm(itemName));
         lastNames.insert(itemId, itemName);
     }
-    m_gameLinks[index(kind)].add(gameId + u',' + itemId);
+    m_gameLinks[index(kind)].addPair(gameId, itemId);
 }
 
 void RunTables::RecordExpansion(const QString &baseId, const QString &expansionId)
 {
-    m_expansion.add(baseId + u',' + expansionId);
+    m_expansion.addPair(baseId, expansionId);
 }
 
 void RunTables::RecordRelated(Related kind, const QString &gameId, const QString &linkedId,

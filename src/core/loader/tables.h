@@ -51,9 +51,12 @@ public:
 private:
     struct UniqueTable
     {
-        QStringList lines;  // header first
-        QSet<QString> seen; // case-folded rows
+        QStringList lines;       // header first
+        QSet<QString> seen;      // case-folded rows
+        QSet<quint64> seenPairs; // rows of two plain numbers, as the numbers
         void add(const QString &row);
+        // Adds the row "first,second".
+        void addPair(const QString &first, const QString &second);
     };
     std::array<UniqueTable, kNamedCount> m_named;
     std::array<UniqueTable, kNamedCount> m_gameLinks;

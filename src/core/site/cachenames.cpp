@@ -3,6 +3,8 @@
 #include "common/paths.h"
 #include "common/textutil.h"
 
+#include <QFileInfo>
+
 namespace tabulon {
 
 namespace {
@@ -10,8 +12,10 @@ QString cacheFolder(const QString &xmlFolder)
 {
     const QString folder = ExpandFolder(xmlFolder);
     // The loaders refuse to start when the folder cannot be made; here a
-    // failure only means the later write fails, so it is not reported.
-    if (!folder.isEmpty())
+    // failure only means the later write fails, so it is not reported. A
+    // name is asked for every game, so a folder that is there already costs
+    // one look, not an attempt to create it.
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         EnsureFolder(folder);
     return folder;
 }
