@@ -35,6 +35,9 @@ class GeeklistLoader
 public:
     GeeklistLoader(Session &session, RunControl &run, Downloader &downloader);
 
+    // The outcome's usersFailed is 1 when the list was not had (Stop, or
+    // nothing usable in airplane mode); auto-loading games is asked only
+    // after a list was read.
     // "Load geeklist": the geeklist named by the geeklist field.
     ListLoadOutcome RunLoadGeeklist();
     // "Load family": the family named by the family field.
