@@ -4,6 +4,8 @@
 
 #include "consumers/versioncheck.h"
 #include "lists/idlistcommands.h"
+#include "lists/idlisttools.h"
+#include "lists/listloadercommands.h"
 #include "loader/resultfile.h"
 #include "loader/rewriterules.h"
 #include "prompter.h"
@@ -35,6 +37,8 @@ TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
     connectGameListCommands();
     connectRunCommands();
     registerBusyTargets();
+    new IdListTools(*this);
+    new ListLoaderCommands(*this);
 
     connect(btnTogglePath, &QPushButton::clicked, this, &TfrmMain::toggleShowPath);
     connect(cobProfiles, &QComboBox::activated, this, &TfrmMain::profileChosen);

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -45,6 +46,9 @@ class TfrmPaths;
 //   mainwindow_options.cpp  option bindings, dependencies, display switches
 //   mainwindow_gamelist.cpp the two lists and the game-list commands
 //   mainwindow_run.cpp      run control, busy state, load, version check, Cartomat
+// and the commands of other parts in their own classes, such as
+//   lists/idlisttools.cpp   the ID-list commands
+//   lists/listloadercommands.cpp  the user, collection, geeklist and family loaders
 class TfrmMain : public QMainWindow, public RunControl
 {
     Q_OBJECT
@@ -100,6 +104,13 @@ public:
     void VersionCheck();
     // The download engine of the next operation.
     std::unique_ptr<Downloader> makeDownloader();
+    // Replaces the engine of every later operation, airplane mode included:
+    // tests serve the site's answers from a table this way.
+    using DownloaderFactory = std::function<std::unique_ptr<Downloader>()>;
+    void setDownloaderFactory(DownloaderFactory factory);
+    // Puts the settings and the history lists back into the controls, after
+    // an operation changed them.
+    void refreshControls();
 
     // --- commands ------------------------------------------------------------
     void actStartExecute();
@@ -110,6 +121,8 @@ signals:
     void gameListViewRequested();
     // A game line was double-clicked: show that game's chart.
     void gameChartRequested(qint64 id, const QString &name);
+    // The ID list was double-clicked: show its whole text.
+    void idListViewRequested(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -188,6 +201,7 @@ private:
     QList<QWidget *> m_busyWidgets;
     QList<QAction *> m_busyActions;
     QList<QWidget *> m_optionPages; // frozen while an operation runs
+    DownloaderFactory m_downloaderFactory;
 
 public:
     // The controls, named as the window's settings and commands are named.
@@ -206,6 +220,15 @@ public:
     QAction *actSepaEdit = nullptr;
     QAction *actStart = nullptr;
     QAction *actRunCartomat = nullptr;
+    // ID list and list loaders
+    QAction *actGListSortID = nullptr;
+    QAction *actGListSortVote = nullptr;
+    QAction *actGListSortThumbs = nullptr;
+    QAction *actFromResToList = nullptr;
+    QAction *actLoadUser = nullptr;
+    QAction *actLoadLargeCollection = nullptr;
+    QAction *actLoadGeeklist = nullptr;
+    QAction *actLoadFamily = nullptr;
 
     QComboBox *cobProfiles = nullptr;
     QPushButton *btnTogglePath = nullptr;
@@ -227,6 +250,14 @@ public:
     QProgressBar *pbMain = nullptr;
     QLabel *labPrice = nullptr;
     QTabWidget *tabOptions = nullptr;
+    // The ID-list tools
+    QToolButton *btnGListSort = nullptr;
+    QPushButton *btnGListClear = nullptr;
+    QPushButton *btnGListFill = nullptr;
+    QPushButton *btnGListCheck = nullptr;
+    QPushButton *btnLoad = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnSaveAs = nullptr;
     // Where the commands of other parts go: the ID-list tools, the list
     // loaders, and the commands that work on the game list.
     QWidget *pnlGListTools = nullptr;

@@ -155,6 +155,14 @@ void TfrmMain::buildActions()
     actSepaEdit = action(u"actSepaEdit"_s, u"Special characters"_s);
     actStart = action(u"actStart"_s, u"Load &games"_s, u"Alt+G"_s);
     actRunCartomat = action(u"actRunCartomat"_s, u"&Run Cartomat"_s, u"Alt+R"_s);
+    actGListSortID = action(u"actGListSortID"_s, u"by ID"_s);
+    actGListSortVote = action(u"actGListSortVote"_s, u"by vote"_s);
+    actGListSortThumbs = action(u"actGListSortThumbs"_s, u"by thumbs"_s);
+    actFromResToList = action(u"actFromResToList"_s, u"C"_s, {}, u"Copy game list into ID list"_s);
+    actLoadUser = action(u"actLoadUser"_s, u"&Load from user"_s, u"Alt+L"_s);
+    actLoadLargeCollection = action(u"actLoadLargeCollection"_s, u"Load large collection"_s);
+    actLoadGeeklist = action(u"actLoadGeeklist"_s, u"Load geeklist"_s);
+    actLoadFamily = action(u"actLoadFamily"_s, u"Load family"_s);
     // The commands of the list loaders, the filters, reports, exports,
     // prices, picks and charts are added here by their parts, each with its
     // caption and shortcut, and registered with addBusyTarget.
@@ -214,11 +222,54 @@ QWidget *TfrmMain::buildIdListPanel()
     meGList->setMinimumHeight(kListHeight);
     layout->addWidget(meGList, 1);
 
-    // The ID-list commands (sort, clear, load, save, fill...) go here.
+    // The ID-list commands, in rows of the width of the list: the extra
+    // tools of the last row hide as a whole without "full".
     pnlGListTools = new QWidget;
     pnlGListTools->setObjectName(u"pnlGListTools"_s);
     auto *tools = new QGridLayout(pnlGListTools);
     tools->setContentsMargins(0, 0, 0, 0);
+    const auto pushButton = [](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption);
+        b->setObjectName(name);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        return b;
+    };
+    btnGListSort = new QToolButton;
+    btnGListSort->setObjectName(u"btnGListSort"_s);
+    btnGListSort->setText(u"Sort"_s);
+    btnGListSort->setPopupMode(QToolButton::InstantPopup);
+    btnGListSort->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto *sortMenu = new QMenu(btnGListSort);
+    sortMenu->addActions({actGListSortID, actGListSortVote, actGListSortThumbs});
+    btnGListSort->setMenu(sortMenu);
+    btnGListClear = pushButton(u"btnGListClear"_s, u"Clear ^"_s);
+    auto *copy = button(actFromResToList);
+    copy->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    btnLoad = pushButton(u"btnLoad"_s, u"Load"_s);
+    btnSave = pushButton(u"btnSave"_s, u"Save"_s);
+    btnSaveAs = pushButton(u"btnSaveAs"_s, u"as"_s);
+    btnGListFill = pushButton(u"btnGListFill"_s, u"Fill"_s);
+    btnGListCheck = pushButton(u"btnGListCheck"_s, u"Rem."_s);
+    edtStart = new QLineEdit;
+    edtStart->setObjectName(u"edtStart"_s);
+    edtStart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    edtEnd = new QLineEdit;
+    edtEnd->setObjectName(u"edtEnd"_s);
+    edtEnd->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Six columns: three buttons of two columns a row, or the fill bounds
+    // between "Fill" and "Rem." with a column each.
+    tools->addWidget(btnGListSort, 0, 0, 1, 2);
+    tools->addWidget(btnGListClear, 0, 2, 1, 2);
+    tools->addWidget(copy, 0, 4, 1, 2);
+    tools->addWidget(btnLoad, 1, 0, 1, 2);
+    tools->addWidget(btnSave, 1, 2, 1, 2);
+    tools->addWidget(btnSaveAs, 1, 4, 1, 2);
+    tools->addWidget(btnGListFill, 2, 0, 1, 2);
+    tools->addWidget(edtStart, 2, 2);
+    tools->addWidget(edtEnd, 2, 3);
+    tools->addWidget(btnGListCheck, 2, 4, 1, 2);
+    for (int column = 0; column < 6; ++column)
+        tools->setColumnStretch(column, 1);
     layout->addWidget(pnlGListTools);
     return panel;
 }
@@ -284,8 +335,10 @@ QWidget *TfrmMain::buildSourcesPage()
         {u"Boardgames"_s, u"RPGs"_s, u"RPG Items"_s, u"Videogames"_s, u"Accessories"_s});
     collection->addWidget(new QLabel(u"User"_s), 0, 0);
     collection->addWidget(cobUser, 0, 1);
+    collection->addWidget(button(actLoadUser), 0, 2);
     collection->addWidget(new QLabel(u"Large collection"_s), 1, 0);
     collection->addWidget(edtLargeCollection, 1, 1);
+    collection->addWidget(button(actLoadLargeCollection), 1, 2);
     collection->addWidget(new QLabel(u"Genre"_s), 2, 0);
     collection->addWidget(cobGenre, 2, 1);
     collection->setColumnStretch(1, 1);
@@ -321,8 +374,10 @@ QWidget *TfrmMain::buildSourcesPage()
     lists->addWidget(new QLabel(u"Geeklist"_s), 0, 0);
     lists->addWidget(cobGeeklist, 0, 1);
     lists->addWidget(cbGeeklistExtra, 0, 2);
+    lists->addWidget(button(actLoadGeeklist), 0, 3);
     lists->addWidget(new QLabel(u"Family"_s), 1, 0);
     lists->addWidget(cobFamily, 1, 1, 1, 2);
+    lists->addWidget(button(actLoadFamily), 1, 3);
     lists->setColumnStretch(1, 1);
 
     QButtonGroup *actionGroup = nullptr;
@@ -331,18 +386,9 @@ QWidget *TfrmMain::buildSourcesPage()
                           &actionGroup, true);
     m_actionGroup = actionGroup;
     cbRemoveDup = checkBox(u"cbRemoveDup"_s, u"Remove dup."_s);
-    edtStart = new QLineEdit;
-    edtStart->setObjectName(u"edtStart"_s);
-    edtEnd = new QLineEdit;
-    edtEnd->setObjectName(u"edtEnd"_s);
     auto *idList = new QVBoxLayout;
     idList->addWidget(rgAction);
-    auto *idRow = new QHBoxLayout;
-    idRow->addWidget(cbRemoveDup);
-    idRow->addStretch(1);
-    idRow->addWidget(edtStart);
-    idRow->addWidget(edtEnd);
-    idList->addLayout(idRow);
+    idList->addWidget(cbRemoveDup);
 
     auto *widget = new QWidget;
     auto *layout = new QVBoxLayout(widget);

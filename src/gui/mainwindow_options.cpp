@@ -134,6 +134,11 @@ void TfrmMain::settingsToControls()
     m_bindings->load();
 }
 
+void TfrmMain::refreshControls()
+{
+    settingsToControls();
+}
+
 void TfrmMain::optionChanged(QObject *control)
 {
     const Settings &s = m_session.settings;
@@ -173,8 +178,10 @@ void TfrmMain::applyDisplaySwitches()
     // hid stays hidden until the program restarts.
     const Settings &s = m_session.settings;
     if (!s.full) {
-        // The extra list tools ("All", "KS", "Fill", "Rem.", "Play") hide
-        // here too once they exist.
+        // The extra list tools "All", "KS" and "Play" hide here too once
+        // they exist.
+        btnGListFill->setVisible(false);
+        btnGListCheck->setVisible(false);
         edtStart->setVisible(false);
         edtEnd->setVisible(false);
     }

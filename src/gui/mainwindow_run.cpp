@@ -204,10 +204,17 @@ QString TfrmMain::askText(const QString &title, const QString &prompt, const QSt
 
 std::unique_ptr<Downloader> TfrmMain::makeDownloader()
 {
+    if (m_downloaderFactory)
+        return m_downloaderFactory();
     // Airplane mode never builds the network engine at all.
     if (m_session.settings.airplane_mode)
         return std::make_unique<OfflineDownloader>();
     return std::make_unique<TDMInternet>(m_session, *this);
+}
+
+void TfrmMain::setDownloaderFactory(DownloaderFactory factory)
+{
+    m_downloaderFactory = std::move(factory);
 }
 
 void TfrmMain::actStartExecute()

@@ -48,6 +48,20 @@ QString Prompter::chooseFile(QWidget *parent, const QString &title, const QStrin
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
+QString Prompter::chooseSaveFile(QWidget *parent, const QString &title, const QString &start,
+                                 const QString &filter, const QString &defaultSuffix)
+{
+    // An instance rather than the static call: only it takes a default
+    // suffix. Overwriting is confirmed by the dialog itself.
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void Prompter::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

@@ -25,6 +25,10 @@ public:
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &start);
     virtual QString chooseFile(QWidget *parent, const QString &title, const QString &start,
                                const QString &filter);
+    // A file to write: asks before overwriting one, and gives a name typed
+    // without an extension the default suffix. Empty when cancelled.
+    virtual QString chooseSaveFile(QWidget *parent, const QString &title, const QString &start,
+                                   const QString &filter, const QString &defaultSuffix);
     virtual void openUrl(const QUrl &url);
 };
 

@@ -49,6 +49,12 @@ public:
         pickers.append(title + u'|' + start + u'|' + filter);
         return picks.isEmpty() ? QString() : picks.dequeue();
     }
+    QString chooseSaveFile(QWidget *, const QString &title, const QString &start,
+                           const QString &filter, const QString &suffix) override
+    {
+        pickers.append(title + u'|' + start + u'|' + filter + u'|' + suffix);
+        return picks.isEmpty() ? QString() : picks.dequeue();
+    }
     void openUrl(const QUrl &url) override { opened.append(url); }
 
     QStringList messages;
