@@ -19,6 +19,7 @@ extern "C" void onInterrupt(int)
 }
 
 constexpr int kPrintEveryMs = 500;
+constexpr int kEventsEveryMs = 20;
 } // namespace
 
 ConsoleRunControl::ConsoleRunControl(QTextStream &err, bool answerYes)
@@ -46,6 +47,13 @@ bool ConsoleRunControl::inProgress() const
 
 void ConsoleRunControl::processEvents()
 {
+    // The loaders ask for this several times per game, thousands of times a
+    // run. A console has few events (Ctrl+C arrives as a signal) and each
+    // round of the event loop costs system calls, so one round per interval
+    // is enough.
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventsEveryMs)
+        return;
+    m_sinceEvents.start();
     QCoreApplication::processEvents();
 }
 

@@ -41,6 +41,7 @@ private:
     int m_value = 0;
     int m_maximum = 0;
     QElapsedTimer m_sincePrint;
+    QElapsedTimer m_sinceEvents;
 };
 
 } // namespace tabulon::cli

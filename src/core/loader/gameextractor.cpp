@@ -8,6 +8,7 @@
 #include "loader/tables.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -182,7 +183,8 @@ void GameExtractor::clear()
         list.clear();
     m_image.clear();
     m_thumbnail.clear();
-    m_description.resize(0); // keeps the buffer for the next game
+    m_descriptionUtf8 = {};
+    m_description.clear();
     m_expansionIds.clear();
     m_baseIds.clear();
     m_baseNames.clear();
@@ -232,6 +234,14 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
 
     readNumericFields(game);
 
+    // Cleaned straight from the document's bytes: a description can run to
+    // tens of kilobytes, of which a limited field needs only the start.
+    if (m_settings.descri) {
+        const int limit = m_settings.limitdesc ? std::max(0, m_settings.chardesc) : -1;
+        m_description =
+            DescriptionTextUtf8(m_descriptionUtf8, m_sanitise, m_genreIndex == 1, limit);
+    }
+
     // The collection entry, found by the line's collection ID (padded to six
     // on the line, plain in the export).
     if (personal && !personal->isEmpty()) {
@@ -277,10 +287,8 @@ void GameExtractor::walkChild(pugi::xml_node child)
                 m_thumbnail = Utf8(text);
         }
     } else if (Eq(n, "description")) {
-        if (const char *text = ElementText(child)) {
-            m_description.resize(0);
-            m_description.append(text);
-        }
+        if (const char *text = ElementText(child))
+            m_descriptionUtf8 = text;
     } else if (Eq(n, "boardgameexpansion")) {
         readExpansionLink(child);
     } else if (Eq(n, "boardgameimplementation")) {

@@ -110,9 +110,10 @@ private:
     std::array<QStringList, 7> m_lists;
     QString m_image;
     QString m_thumbnail;
-    // As the document has it: a description can run to tens of kilobytes,
-    // of which the line may need only the start.
-    QByteArray m_description;
+    // The document's description, valid while ExtractGame runs, and the
+    // text its field gets.
+    QByteArrayView m_descriptionUtf8;
+    QString m_description;
     QStringList m_expansionIds;
     QStringList m_baseIds;
     QStringList m_baseNames;

@@ -95,10 +95,8 @@ QString GameExtractor::AssembleLine()
         }
     }
 
-    if (s.descri) {
-        const int limit = s.limitdesc ? std::max(0, s.chardesc) : -1;
-        v << QuotedForm(DescriptionTextUtf8(m_description, m_sanitise, m_genreIndex == 1, limit));
-    }
+    if (s.descri)
+        v << QuotedForm(m_description);
 
     if (isExpansion()) {
         v << QStringLiteral("Y");

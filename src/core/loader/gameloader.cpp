@@ -145,6 +145,9 @@ LoadOutcome GameLoader::run(bool singleCall)
         }
     }
 
+    // The games' cache files all live in one folder: made sure of once here,
+    // not again for every game.
+    const QString gameCacheFolder = CacheFolder(xmlFolder);
     const SanitiseOptions sanitise = SanitiseOptions::from(settings, m_session.substitutions);
     GameExtractor extractor(settings, sanitise, tables, m_sideData);
     TDMXML xml(m_run, m_downloader);
@@ -182,16 +185,18 @@ LoadOutcome GameLoader::run(bool singleCall)
                 QString file;
                 if (settings.price) {
                     url = gameUrl(QString::number(id));
-                    file = XmlCacheFileName(xmlFolder, settings.genre, id);
+                    file = XmlCacheFileNameIn(gameCacheFolder, settings.genre, id);
                 } else if (singleCall) {
                     url = batchUrls.value(i / kBatchSize);
                     file = batchFiles.value(i / kBatchSize);
                 } else {
                     url = gameUrl(QString::number(id));
-                    file = XmlCacheFileName(xmlFolder, settings.genre, id);
+                    file = XmlCacheFileNameIn(gameCacheFolder, settings.genre, id);
                 }
                 const bool available = FetchCached(m_downloader, url, file, settings);
-                m_session.timeStart = QDateTime::currentDateTime();
+                // In UTC: the mark is only compared with file times, and the
+                // local time would look up the time zone for every game.
+                m_session.timeStart = QDateTime::currentDateTimeUtc();
                 if (available && !settings.only_files) {
                     const pugi::xml_node game =
                         xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,

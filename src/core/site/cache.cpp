@@ -124,9 +124,13 @@ bool FetchCached(Downloader &downloader, const QString &url, const QString &file
 {
     bool available = false;
     const QFileInfo info(file);
+    // The size first: one look at the file then answers both questions.
+    const qint64 size = info.size();
     if (info.exists()) {
-        if (info.size() > 0)
-            available = IsCacheFileFresh(file, s);
+        if (size > 0)
+            // Unless cached documents are to be renewed every cached file
+            // counts; asking would only read the clock and the time zone.
+            available = !s.overxml || IsCacheFileFresh(file, s);
         else
             available = downloader.GetInetFile(url, file, true, false);
     }

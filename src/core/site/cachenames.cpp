@@ -7,19 +7,17 @@
 
 namespace tabulon {
 
-namespace {
-QString cacheFolder(const QString &xmlFolder)
+QString CacheFolder(const QString &xmlFolder)
 {
     const QString folder = ExpandFolder(xmlFolder);
     // The loaders refuse to start when the folder cannot be made; here a
     // failure only means the later write fails, so it is not reported. A
-    // name is asked for every game, so a folder that is there already costs
-    // one look, not an attempt to create it.
+    // folder that is there already costs one look, not an attempt to create
+    // it.
     if (!folder.isEmpty() && !QFileInfo(folder).isDir())
         EnsureFolder(folder);
     return folder;
 }
-} // namespace
 
 QString GenrePrefix(int genre)
 {
@@ -28,23 +26,28 @@ QString GenrePrefix(int genre)
 
 QString XmlCacheFileName(const QString &xmlFolder, int genre, qint64 id)
 {
-    return cacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral(".xml");
+    return XmlCacheFileNameIn(CacheFolder(xmlFolder), genre, id);
+}
+
+QString XmlCacheFileNameIn(const QString &cacheFolder, int genre, qint64 id)
+{
+    return cacheFolder + GenrePrefix(genre) + PaddedId(id) + QStringLiteral(".xml");
 }
 
 QString BatchCacheFileName(const QString &xmlFolder, int genre, int batch)
 {
-    return cacheFolder(xmlFolder) + GenrePrefix(genre) + QStringLiteral("multiple") +
+    return CacheFolder(xmlFolder) + GenrePrefix(genre) + QStringLiteral("multiple") +
            QString::number(batch) + QStringLiteral(".xml");
 }
 
 QString VersionsCacheFileName(const QString &xmlFolder, qint64 id)
 {
-    return cacheFolder(xmlFolder) + PaddedId(id) + QStringLiteral("_V.xml");
+    return CacheFolder(xmlFolder) + PaddedId(id) + QStringLiteral("_V.xml");
 }
 
 QString TagsCacheFileName(const QString &xmlFolder, int genre, qint64 id)
 {
-    return cacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral("_tag.txt");
+    return CacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral("_tag.txt");
 }
 
 } // namespace tabulon

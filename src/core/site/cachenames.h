@@ -12,6 +12,10 @@ QString GenrePrefix(int genre);
 // path (environment references are expanded); forming a name creates the
 // folder when it is missing.
 QString XmlCacheFileName(const QString &xmlFolder, int genre, qint64 id);
+// The folder those names are in, created when missing; a caller naming the
+// files of many games takes it once and forms each name in it.
+QString CacheFolder(const QString &xmlFolder);
+QString XmlCacheFileNameIn(const QString &cacheFolder, int genre, qint64 id);
 // The document of one batch of the single-call mode (batches count from 0).
 QString BatchCacheFileName(const QString &xmlFolder, int genre, int batch);
 // Versions documents are shared by every genre, hence no prefix.
