@@ -33,6 +33,8 @@ private slots:
         QFETCH(QStringList, items);
         QCOMPARE(SplitCommaText(line), items);
         QCOMPARE(FirstCommaItem(line), items.value(0));
+        for (qsizetype i = -1; i <= items.size() + 1; ++i)
+            QCOMPARE(CommaTextItem(line, i), items.value(i));
     }
 
     void join_data()

@@ -40,7 +40,57 @@ QString readItem(QStringView line, qsizetype &pos)
         ++pos;
     return line.mid(start, pos - start).toString();
 }
+// Moves pos past one item as readItem reads it, without building it.
+void skipItem(QStringView line, qsizetype &pos)
+{
+    const qsizetype n = line.size();
+    if (pos < n && line[pos] == u'"') {
+        ++pos;
+        for (;;) {
+            const qsizetype quote = line.indexOf(u'"', pos);
+            if (quote < 0) {
+                pos = n;
+                return;
+            }
+            if (quote + 1 < n && line[quote + 1] == u'"') {
+                pos = quote + 2;
+                continue;
+            }
+            pos = quote + 1;
+            return;
+        }
+    }
+    while (pos < n && line[pos] != u',' && !isBlankOrControl(line[pos]))
+        ++pos;
+}
 } // namespace
+
+QString CommaTextItem(QStringView line, qsizetype index)
+{
+    // The walk of SplitCommaText, reading only the item asked for.
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    while (pos < n && isBlankOrControl(line[pos]))
+        ++pos;
+    if (pos >= n || index < 0)
+        return QString();
+    for (qsizetype current = 0;; ++current) {
+        if (current == index)
+            return readItem(line, pos);
+        skipItem(line, pos);
+        while (pos < n && isBlankOrControl(line[pos]))
+            ++pos;
+        if (pos >= n)
+            return QString();
+        if (line[pos] == u',') {
+            ++pos;
+            while (pos < n && isBlankOrControl(line[pos]))
+                ++pos;
+            if (pos >= n)
+                return QString(); // the trailing empty item, or none
+        }
+    }
+}
 
 QStringList SplitCommaText(QStringView line)
 {

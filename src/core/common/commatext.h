@@ -19,5 +19,8 @@ QString JoinCommaText(const QStringList &items);
 
 // The first item of a line by the comma-text rule (empty when none).
 QString FirstCommaItem(QStringView line);
+// The item at index, as SplitCommaText(line).value(index) gives it, without
+// building the items before it.
+QString CommaTextItem(QStringView line, qsizetype index);
 
 } // namespace tabulon

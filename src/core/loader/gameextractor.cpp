@@ -108,12 +108,49 @@ std::optional<double> DecimalNumber(const char *text)
     return value;
 }
 
+// A document text as UTF-16. Numbers and poll labels are short ASCII, read
+// here without building a string on the heap (a game has hundreds of them);
+// anything else is decoded as usual.
+class ShortText
+{
+public:
+    explicit ShortText(const char *text)
+    {
+        qsizetype n = 0;
+        while (n < kSize && text[n] && uchar(text[n]) < 0x80) {
+            m_buffer[n] = char16_t(uchar(text[n]));
+            ++n;
+        }
+        if (text[n]) {
+            m_decoded = QString::fromUtf8(text);
+            m_view = m_decoded;
+        } else {
+            m_view = QStringView(m_buffer, n);
+        }
+    }
+    ShortText(const ShortText &) = delete;
+    ShortText &operator=(const ShortText &) = delete;
+
+    QStringView view() const { return m_view; }
+
+private:
+    static constexpr qsizetype kSize = 32;
+    char16_t m_buffer[kSize];
+    QString m_decoded;
+    QStringView m_view;
+};
+
+std::optional<int> IntegerText(const char *text)
+{
+    return ParseInteger(ShortText(text).view());
+}
+
 std::optional<int> IntegerAttribute(pugi::xml_node element, const char *name)
 {
     const pugi::xml_attribute a = element.attribute(name);
     if (!a)
         return std::nullopt;
-    return ParseInteger(Utf8(a.value()));
+    return IntegerText(a.value());
 }
 
 bool IsInbound(pugi::xml_node element)
@@ -443,10 +480,15 @@ void GameExtractor::readPlayerCountPoll(pugi::xml_node poll)
     for (pugi::xml_node group = poll.first_child(); group; group = group.next_sibling()) {
         if (group.type() != pugi::node_element)
             continue;
-        QString players = Utf8(group.attribute("numplayers").value());
+        const ShortText raw(group.attribute("numplayers").value());
+        QStringView players = raw.view();
+        QString withoutPlus;
         const bool plus = players.contains(u'+');
-        if (plus)
-            players.remove(u'+');
+        if (plus) {
+            withoutPlus = players.toString();
+            withoutPlus.remove(u'+');
+            players = withoutPlus;
+        }
         const std::optional<int> parsed = ParseInteger(players);
         if (!parsed)
             continue;
@@ -467,7 +509,7 @@ void GameExtractor::readPlayerCountPoll(pugi::xml_node poll)
                 which = NotRecommended;
             if (which >= 0)
                 votes[size_t(which)] =
-                    ParseInteger(Utf8(result.attribute("numvotes").value())).value_or(0);
+                    IntegerText(result.attribute("numvotes").value()).value_or(0);
         }
         const int b = votes[Best], r = votes[Recommended], n = votes[NotRecommended];
         if (r < b && n < b) {
@@ -491,12 +533,17 @@ void GameExtractor::readAgePoll(pugi::xml_node poll)
             const pugi::xml_attribute votes = result.attribute("numvotes");
             if (!value || !votes)
                 continue;
-            QString age = Utf8(value.value());
-            const qsizetype andUp = age.indexOf(QStringLiteral(" and up"));
-            if (andUp >= 0)
-                age.remove(andUp, 7);
+            const ShortText raw(value.value());
+            QStringView age = raw.view();
+            QString withoutAndUp;
+            const qsizetype andUp = age.indexOf(u" and up");
+            if (andUp >= 0) {
+                withoutAndUp = age.toString();
+                withoutAndUp.remove(andUp, 7);
+                age = withoutAndUp;
+            }
             const std::optional<int> years = ParseInteger(age);
-            const std::optional<int> count = ParseInteger(Utf8(votes.value()));
+            const std::optional<int> count = IntegerText(votes.value());
             if (!years || !count)
                 continue;
             sum += double(*years) * double(*count);

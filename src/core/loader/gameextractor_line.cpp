@@ -14,6 +14,25 @@ namespace tabulon {
 using namespace extractor;
 
 namespace {
+
+// The fields of a line, joined by commas as they come instead of being
+// collected first: a game line has well over a hundred of them.
+struct LineFields
+{
+    QString line;
+    bool first = true;
+
+    LineFields() { line.reserve(2048); }
+    LineFields &operator<<(const QString &field)
+    {
+        if (!first)
+            line += u',';
+        first = false;
+        line += field;
+        return *this;
+    }
+};
+
 constexpr int kDesigner = int(RunTables::Named::Designer);
 constexpr int kPublisher = int(RunTables::Named::Publisher);
 constexpr int kArtist = int(RunTables::Named::Artist);
@@ -31,8 +50,7 @@ QString GameExtractor::personalValue(const QStringList &column) const
 QString GameExtractor::AssembleLine()
 {
     const Settings &s = m_settings;
-    QStringList v;
-    v.reserve(200);
+    LineFields v;
     auto quotedSanitised = [this](const QString &text) {
         return QuotedForm(SanitiseField(text, m_sanitise));
     };
@@ -162,7 +180,7 @@ QString GameExtractor::AssembleLine()
     v << TagsField(m_tags.site, s);
     v << TagsField(m_tags.user, s);
 
-    return v.join(u',');
+    return v.line;
 }
 
 } // namespace tabulon

@@ -368,11 +368,10 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
         if (line.isEmpty() || groups.isEmpty()) {
             appendEncoded(bytes, line, unicode);
         } else {
-            const QStringList items = SplitCommaText(line);
             flags = noFlags;
             char *groupFlags = flags.data();
             for (const AltGroup &group : groups) {
-                markGroup(group, items.value(group.field), groupFlags);
+                markGroup(group, CommaTextItem(line, group.field), groupFlags);
                 groupFlags += 2 * group.names.size();
             }
             // The flags are ASCII and encode to the same bytes on their own,
