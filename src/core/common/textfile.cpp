@@ -152,7 +152,35 @@ QByteArray EncodeLines(const QStringList &lines, bool unicode)
 
 bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode, QString *error)
 {
-    return WriteFileAtomic(fileName, EncodeLines(lines, unicode), error);
+    // The bytes of EncodeLines, written a part at a time: a result file of
+    // many megabytes need not exist a second time in memory.
+    const QFileInfo info(fileName);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile f(fileName);
+    auto fail = [&] {
+        if (error)
+            *error = f.errorString();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail();
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray out;
+    out.reserve(kChunk + 64 * 1024);
+    if (unicode)
+        out += "\xEF\xBB\xBF";
+    for (const QString &line : lines) {
+        out += unicode ? line.toUtf8() : ToAscii(line);
+        out += "\r\n";
+        if (out.size() >= kChunk) {
+            if (f.write(out) != out.size())
+                return fail();
+            out.resize(0);
+        }
+    }
+    if (f.write(out) != out.size() || !f.commit())
+        return fail();
+    return true;
 }
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString *error)

@@ -180,6 +180,8 @@ QString GameExtractor::AssembleLine()
     v << TagsField(m_tags.site, s);
     v << TagsField(m_tags.user, s);
 
+    // The line is kept for the whole run: no room beyond its text.
+    v.line.squeeze();
     return v.line;
 }
 

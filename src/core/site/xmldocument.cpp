@@ -35,7 +35,11 @@ QString errorText(const pugi::xml_parse_result &result, const char *data, size_t
 
 } // namespace
 
-XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file)
+namespace {
+
+// Reads the file once and parses it in place: in `buffer` when one is given
+// (the document then refers to it), else in memory the document takes over.
+XmlCheck loadXml(pugi::xml_document &doc, const QString &file, QByteArray *buffer)
 {
     doc.reset();
     pugi::xml_parse_result result;
@@ -49,21 +53,29 @@ XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file)
         result.status = pugi::status_out_of_memory;
         return {false, errorText(result, nullptr, 0)};
     }
-    // The document takes over the buffer and parses it in place: one read,
-    // no copy of a possibly large collection.
-    void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
-    if (!buffer) {
-        result.status = pugi::status_out_of_memory;
-        return {false, errorText(result, nullptr, 0)};
+    void *data = nullptr;
+    if (buffer) {
+        buffer->resize(size + 1);
+        data = buffer->data();
+    } else {
+        // No copy of a possibly large collection: the document owns this.
+        data = pugi::get_memory_allocation_function()(size_t(size) + 1);
+        if (!data) {
+            result.status = pugi::status_out_of_memory;
+            return {false, errorText(result, nullptr, 0)};
+        }
     }
-    const qint64 got = f.read(static_cast<char *>(buffer), size);
+    const qint64 got = f.read(static_cast<char *>(data), size);
     if (got < 0) {
-        pugi::get_memory_deallocation_function()(buffer);
+        if (!buffer)
+            pugi::get_memory_deallocation_function()(data);
         result.status = pugi::status_io_error;
         return {false, errorText(result, nullptr, 0)};
     }
-    result =
-        doc.load_buffer_inplace_own(buffer, size_t(got), pugi::parse_default, pugi::encoding_auto);
+    result = buffer ? doc.load_buffer_inplace(data, size_t(got), pugi::parse_default,
+                                              pugi::encoding_auto)
+                    : doc.load_buffer_inplace_own(data, size_t(got), pugi::parse_default,
+                                                  pugi::encoding_auto);
     if (result)
         return {true, QString()};
     doc.reset();
@@ -74,11 +86,23 @@ XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file)
     return {false, errorText(result, head.constData(), size_t(head.size()))};
 }
 
+} // namespace
+
+XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file)
+{
+    return loadXml(doc, file, nullptr);
+}
+
+XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file, QByteArray &buffer)
+{
+    return loadXml(doc, file, &buffer);
+}
+
 TDMXML::TDMXML(RunControl &run, Downloader &downloader) : m_run(run), m_downloader(downloader) {}
 
 void TDMXML::File_load(const QString &file)
 {
-    const XmlCheck check = LoadXmlInto(m_doc, file);
+    const XmlCheck check = LoadXmlInto(m_doc, file, m_buffer);
     if (!check.ok)
         throw XmlLoadError(check.error);
 }
@@ -90,7 +114,7 @@ pugi::xml_node TDMXML::ChildNodeZero() const
 
 pugi::xml_node TDMXML::GetZeroNode(const QString &file)
 {
-    if (!LoadXmlInto(m_doc, file).ok)
+    if (!LoadXmlInto(m_doc, file, m_buffer).ok)
         return {};
     return ChildNodeZero();
 }
@@ -102,7 +126,7 @@ pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL
     if (bCheck) {
         // The check is the load: a document that passes is parsed once.
         for (int attempt = 1;; ++attempt) {
-            const XmlCheck check = LoadXmlInto(m_doc, sParaFile);
+            const XmlCheck check = LoadXmlInto(m_doc, sParaFile, m_buffer);
             if (check.ok)
                 break;
             const bool retry =
@@ -120,9 +144,9 @@ pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL
             break;
         }
     } else {
-        bool loaded = LoadXmlInto(m_doc, sParaFile).ok;
+        bool loaded = LoadXmlInto(m_doc, sParaFile, m_buffer).ok;
         if (!loaded && IsGzipFile(sParaFile) && GunzipInPlace(sParaFile))
-            loaded = LoadXmlInto(m_doc, sParaFile).ok;
+            loaded = LoadXmlInto(m_doc, sParaFile, m_buffer).ok;
         if (!loaded) {
             if (m_run.askYesNo(QStringLiteral("There was an error reading the file") +
                                QStringLiteral("\r\n") + sParaFile + QStringLiteral("\r\n") +

@@ -2,6 +2,7 @@
 
 #include "site/cache.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -32,6 +33,9 @@ private:
 // dropped, no DTD or external entity is ever loaded). On failure the
 // document is emptied and the result carries the error text.
 XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file);
+// The same, read into buffer, whose memory is reused from one load to the
+// next; the document refers to the buffer, which must outlive its use.
+XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file, QByteArray &buffer);
 
 // Access to the one shared XML document the readers work on.
 //
@@ -74,6 +78,9 @@ public:
 private:
     RunControl &m_run;
     Downloader &m_downloader;
+    // The loaded file's bytes, which m_doc was parsed in: one buffer serves
+    // every document of a run.
+    QByteArray m_buffer;
     pugi::xml_document m_doc;
 };
 
