@@ -96,17 +96,19 @@ void RunTables::UniqueTable::addPair(const QString &first, const QString &second
     // numbers, as the extractor writes them, the numbers themselves are the
     // key. Such a row is digits and one comma, which no other row equals
     // even ignoring case, and two of them are equal exactly when their
-    // numbers are.
+    // numbers are. They are kept by game: the few links of one game are
+    // quicker to look through than one large set of all of them.
     const std::optional<quint32> a = plainNumber(first);
     const std::optional<quint32> b = plainNumber(second);
     if (!a || !b) {
         add(first + u',' + second);
         return;
     }
-    const qsizetype before = seenPairs.size();
-    seenPairs.insert(quint64(*a) << 32 | *b);
-    if (seenPairs.size() > before)
-        lines.append(first + u',' + second);
+    QList<quint32> &seconds = seenPairs[*a];
+    if (seconds.contains(*b))
+        return;
+    seconds.append(*b);
+    lines.append(first + u',' + second);
 }
 
 RunTables::RunTables()

@@ -51,9 +51,10 @@ public:
 private:
     struct UniqueTable
     {
-        QStringList lines;       // header first
-        QSet<QString> seen;      // case-folded rows
-        QSet<quint64> seenPairs; // rows of two plain numbers, as the numbers
+        QStringList lines;  // header first
+        QSet<QString> seen; // case-folded rows
+        // Rows of two plain numbers: the second numbers met with each first.
+        QHash<quint32, QList<quint32>> seenPairs;
         void add(const QString &row);
         // Adds the row "first,second".
         void addPair(const QString &first, const QString &second);
