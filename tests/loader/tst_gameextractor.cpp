@@ -505,6 +505,38 @@ private slots:
         QCOMPARE(run.field(line, "designer"), QStringLiteral("Ann"));
     }
 
+    // Names are cleaned like every site text, whether or not they hold a
+    // character that cleaning changes.
+    void nameCleaning_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addRow("plain") << QStringLiteral("Catan: Seafarers 5-6");
+        QTest::addRow("marker") << QStringLiteral("Salt _T_E_M_P_T_A_G_ Pepper");
+        QTest::addRow("underscore") << QStringLiteral("snake_case");
+        QTest::addRow("entity") << QStringLiteral("Tom &amp;#38; Jerry &#65;");
+        QTest::addRow("quotes") << QStringLiteral("Say \"hi\"");
+        QTest::addRow("brackets") << QStringLiteral("Catan [Promo]");
+        QTest::addRow("markup") << QStringLiteral("a<b>c> d");
+        QTest::addRow("control") << QStringLiteral("tab\there\x01");
+        QTest::addRow("Latin-1") << QStringLiteral("Café");
+        QTest::addRow("en dash") << QStringLiteral("2–4 Players");
+    }
+    void nameCleaning()
+    {
+        QFETCH(QString, raw);
+        pugi::xml_document doc;
+        pugi::xml_node game = doc.append_child("boardgames").append_child("boardgame");
+        game.append_attribute("objectid") = 5;
+        pugi::xml_node name = game.append_child("name");
+        name.append_attribute("primary") = "true";
+        name.append_child(pugi::node_pcdata).set_value(raw.toUtf8().constData());
+        Run run;
+        const SanitiseOptions o = SanitiseOptions::from(run.settings, {});
+        QString expected = SanitiseField(SettleDecoded(CleanText(raw, o), o), o);
+        expected.replace(u'"', u'\'');
+        QCOMPARE(run.field(run.line(game, 5, QStringLiteral("5")), "name"), expected);
+    }
+
     // Entities decoded after sanitising must not put raw line breaks or
     // stray double quotes into the line; a cut never halves a character.
     void decodedControlCharacters()

@@ -200,9 +200,44 @@ bool GameExtractor::SamePicture(const QString &a, const QString &b)
     return PictureKey(a) == PictureKey(b);
 }
 
+// Most names and numbers are printable ASCII without a character that any
+// cleaning step looks at ("_" of the marker, "&", quotes, brackets, markup,
+// control characters): without substitutions such a text comes out as it
+// went in, and reading it is all there is to do.
+bool GameExtractor::untouched(const char *text) const
+{
+    if (!m_sanitise.substitutions.isEmpty())
+        return false;
+    for (const char *p = text; *p; ++p) {
+        switch (*p) {
+        case '_':
+        case '&':
+        case '"':
+        case '[':
+        case ']':
+        case '<':
+        case '>':
+            return false;
+        default:
+            if (uchar(*p) < 32 || uchar(*p) >= 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString GameExtractor::clean(const char *text) const
 {
+    if (untouched(text))
+        return QString::fromLatin1(text);
     return SettleDecoded(CleanText(Utf8(text), m_sanitise), m_sanitise);
+}
+
+QString GameExtractor::sanitised(const char *text) const
+{
+    if (untouched(text))
+        return QString::fromLatin1(text);
+    return SanitiseField(Utf8(text), m_sanitise);
 }
 
 void GameExtractor::clear()
@@ -576,7 +611,7 @@ void GameExtractor::readNumericFields(pugi::xml_node game)
 {
     auto fieldValue = [this](pugi::xml_node element) {
         const char *text = ElementText(element);
-        return text ? SanitiseField(Utf8(text), m_sanitise) : QStringLiteral("0");
+        return text ? sanitised(text) : QStringLiteral("0");
     };
     for (int i = 0; i < kGameFieldCount; ++i)
         m_numbers[size_t(i)] = fieldValue(game.child(kGameFields[i]));
@@ -598,15 +633,15 @@ void GameExtractor::readNumericFields(pugi::xml_node game)
                     continue;
                 if (Eq(rank.attribute("type").value(), type)) {
                     if (const char *text = ElementText(rank))
-                        value = SanitiseField(Utf8(text), m_sanitise);
+                        value = sanitised(text);
                 }
                 const char *label = ElementText(rank.child("rankname"));
                 if (label && Eq(label, rankName)) {
                     if (const char *text = ElementText(rank.child("rankvalue")))
-                        value = SanitiseField(Utf8(text), m_sanitise);
+                        value = sanitised(text);
                 }
                 if (Eq(rank.attribute("name").value(), name))
-                    value = SanitiseField(Utf8(rank.attribute("value").value()), m_sanitise);
+                    value = sanitised(rank.attribute("value").value());
             }
         };
         fromRanks(kRankField, "boardgame", "Board Game Rank", "boardgame");

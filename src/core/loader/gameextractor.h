@@ -83,7 +83,11 @@ private:
     void readFamilyLink(pugi::xml_node link);
     void readNumericFields(pugi::xml_node game);
     void computeMarks();
+    bool untouched(const char *text) const;
+    // A site text through CleanText and SettleDecoded.
     QString clean(const char *text) const;
+    // A site text through SanitiseField.
+    QString sanitised(const char *text) const;
     QString personalValue(const QStringList &column) const;
 
     const Settings &m_settings;
