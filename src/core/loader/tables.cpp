@@ -129,11 +129,26 @@ void RunTables::RecordItem(Named kind, const QString &itemId, const QString &ite
     // Most items come back with every game that has them, under the same
     // name: such a row is in the table already, and building it again only
     // to find that out is the larger part of a run's work on the tables.
-    QHash<QString, QString> &lastNames = m_lastNames[index(kind)];
-    const auto last = lastNames.constFind(itemId);
-    if (last == lastNames.constEnd() || *last != itemName) {
+    // IDs that are plain numbers are looked up as numbers, which is faster
+    // than comparing texts; no other ID has the same text.
+    LastNames &last = m_lastNames[index(kind)];
+    const std::optional<quint32> number = plainNumber(itemId);
+    const QString *lastName = nullptr;
+    if (number) {
+        const auto found = last.byNumber.constFind(*number);
+        if (found != last.byNumber.constEnd())
+            lastName = &*found;
+    } else {
+        const auto found = last.byText.constFind(itemId);
+        if (found != last.byText.constEnd())
+            lastName = &*found;
+    }
+    if (!lastName || *lastName != itemName) {
         m_named[index(kind)].add(itemId + u',' + QuotedForm(itemName));
-        lastNames.insert(itemId, itemName);
+        if (number)
+            last.byNumber.insert(*number, itemName);
+        else
+            last.byText.insert(itemId, itemName);
     }
     m_gameLinks[index(kind)].addPair(gameId, itemId);
 }

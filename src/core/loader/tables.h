@@ -62,7 +62,12 @@ private:
     std::array<UniqueTable, kNamedCount> m_named;
     std::array<UniqueTable, kNamedCount> m_gameLinks;
     // Per kind, the name each item ID was last recorded with.
-    std::array<QHash<QString, QString>, kNamedCount> m_lastNames;
+    struct LastNames
+    {
+        QHash<quint32, QString> byNumber; // IDs that are plain numbers
+        QHash<QString, QString> byText;   // any other ID
+    };
+    std::array<LastNames, kNamedCount> m_lastNames;
     UniqueTable m_expansion;
     std::array<QStringList, kRelatedCount> m_related;
     struct TagCount
