@@ -190,6 +190,42 @@ GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sa
       m_genre(genreConstants(settings.genre)),
       m_genreIndex(settings.genre >= 0 && settings.genre < kGenreCount ? settings.genre : 0)
 {
+    // Element names are tested in this order and the first that matches
+    // decides, except that one name may serve several of the lists ("RPG
+    // Items" files its categories under both category and family). Worked
+    // out once, so the walk looks each name up instead of comparing it with
+    // every one of them.
+    const std::pair<const char *, ChildKind> fixed[] = {
+        {"name", ChildKind::Name},
+        {"image", ChildKind::Image},
+        {"thumbnail", ChildKind::Thumbnail},
+        {"description", ChildKind::Description},
+        {"boardgameexpansion", ChildKind::Expansion},
+        {"boardgameimplementation", ChildKind::Implementation},
+        {"boardgamecompilation", ChildKind::Compilation},
+        {"boardgameintegration", ChildKind::Integration},
+        {"boardgameaccessory", ChildKind::Accessory},
+        {"marketplacehistory", ChildKind::Market},
+        {"poll", ChildKind::Poll},
+        {"link", ChildKind::Link},
+        {m_genre.designer, ChildKind::Designer},
+        {m_genre.publisher, ChildKind::Publisher},
+        {m_genre.artist, ChildKind::Artist},
+    };
+    for (const auto &[name, kind] : fixed) {
+        if (!m_childRules.contains(QByteArrayView(name)))
+            m_childRules.insert(QByteArrayView(name), {kind, 0});
+    }
+    const char *const lists[] = {m_genre.category, m_genre.mechanic, m_genre.domain,
+                                 m_genre.family};
+    for (int i = 0; i < 4; ++i) {
+        ChildRule &rule = m_childRules[QByteArrayView(lists[i])];
+        if (rule.kind == ChildKind::Other)
+            rule.kind = ChildKind::Lists;
+        if (rule.kind == ChildKind::Lists)
+            rule.lists |= quint8(1 << i);
+    }
+
     m_names.reserve(16);
     m_bestCounts.reserve(kMaxPlayers);
     m_recoCounts.reserve(kMaxPlayers);
@@ -334,8 +370,9 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
 
 void GameExtractor::walkChild(pugi::xml_node child)
 {
-    const char *n = child.name();
-    if (Eq(n, "name")) {
+    const ChildRule rule = m_childRules.value(QByteArrayView(child.name()));
+    switch (rule.kind) {
+    case ChildKind::Name:
         if (m_genreIndex == 1) {
             const pugi::xml_attribute value = child.attribute("value");
             if (!value)
@@ -348,58 +385,75 @@ void GameExtractor::walkChild(pugi::xml_node child)
             if (Eq(child.attribute("primary").value(), "true"))
                 m_primary = int(m_names.size()) - 1;
         }
-    } else if (Eq(n, "image")) {
+        break;
+    case ChildKind::Image:
         if (m_image.isEmpty()) {
             if (const char *text = ElementText(child))
                 m_image = Utf8(text);
         }
-    } else if (Eq(n, "thumbnail")) {
+        break;
+    case ChildKind::Thumbnail:
         if (m_thumbnail.isEmpty()) {
             if (const char *text = ElementText(child))
                 m_thumbnail = Utf8(text);
         }
-    } else if (Eq(n, "description")) {
+        break;
+    case ChildKind::Description:
         if (const char *text = ElementText(child))
             m_descriptionUtf8 = text;
-    } else if (Eq(n, "boardgameexpansion")) {
+        break;
+    case ChildKind::Expansion:
         readExpansionLink(child);
-    } else if (Eq(n, "boardgameimplementation")) {
+        break;
+    case ChildKind::Implementation:
         readRelated(child, int(Related::Reimp), int(Related::ReimpBy));
-    } else if (Eq(n, "boardgamecompilation")) {
+        break;
+    case ChildKind::Compilation:
         readRelated(child, int(Related::Contains), int(Related::IsContained));
-    } else if (Eq(n, "boardgameintegration")) {
+        break;
+    case ChildKind::Integration:
         readRelated(child, int(Related::Integration), int(Related::Integration));
-    } else if (Eq(n, "boardgameaccessory")) {
+        break;
+    case ChildKind::Accessory:
         readRelated(child, int(Related::Accessories), int(Related::Accessories));
-    } else if (Eq(n, "marketplacehistory")) {
+        break;
+    case ChildKind::Market:
         if (m_settings.price)
             readPrice(child);
-    } else if (Eq(n, "poll")) {
+        break;
+    case ChildKind::Poll: {
         const char *pollName = child.attribute("name").value();
         if (Eq(pollName, "suggested_numplayers"))
             readPlayerCountPoll(child);
         else if (Eq(pollName, "suggested_playerage"))
             readAgePoll(child);
-    } else if (Eq(n, "link")) {
+        break;
+    }
+    case ChildKind::Link:
         if (m_genreIndex == 1)
             readFamilyLink(child);
-    } else if (Eq(n, m_genre.designer)) {
+        break;
+    case ChildKind::Designer:
         readPerson(kDesigner, child);
-    } else if (Eq(n, m_genre.publisher)) {
+        break;
+    case ChildKind::Publisher:
         readPerson(kPublisher, child);
-    } else if (Eq(n, m_genre.artist)) {
+        break;
+    case ChildKind::Artist:
         readPerson(kArtist, child);
-    } else {
-        // One element name may serve two lists ("RPG Items" files its
-        // categories under both category and family).
-        if (Eq(n, m_genre.category))
+        break;
+    case ChildKind::Lists:
+        if (rule.lists & 1)
             readListElement(kCategory, child, true);
-        if (Eq(n, m_genre.mechanic))
+        if (rule.lists & 2)
             readListElement(kMechanic, child, false);
-        if (Eq(n, m_genre.domain))
+        if (rule.lists & 4)
             readListElement(kDomain, child, false);
-        if (Eq(n, m_genre.family))
+        if (rule.lists & 8)
             readListElement(kFamily, child, false);
+        break;
+    case ChildKind::Other:
+        break;
     }
 }
 

@@ -5,7 +5,9 @@
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
 
+#include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,31 @@ public:
 
 private:
     enum Mark { MarkNo, MarkYes, MarkReco, MarkBest };
+    // What the walk does with a child element, by the element's name.
+    enum class ChildKind : quint8 {
+        Other,
+        Name,
+        Image,
+        Thumbnail,
+        Description,
+        Expansion,
+        Implementation,
+        Compilation,
+        Integration,
+        Accessory,
+        Market,
+        Poll,
+        Link,
+        Designer,
+        Publisher,
+        Artist,
+        Lists // one or more of category, mechanic, domain, family
+    };
+    struct ChildRule
+    {
+        ChildKind kind = ChildKind::Other;
+        quint8 lists = 0; // with Lists: 1 category, 2 mechanic, 4 domain, 8 family
+    };
     enum Vote { Best, Recommended, NotRecommended };
 
     void clear();
@@ -96,6 +123,7 @@ private:
     GameSideData &m_side;
     const GenreConstants &m_genre;
     int m_genreIndex;
+    QHash<QByteArrayView, ChildRule> m_childRules;
     QDate m_today;
 
     // Per-game state.
