@@ -236,6 +236,7 @@ public:
         if (c == kEnDash) {
             strip(u'-');
         } else if (dropped(c, m_options.unicode)) {
+            // control characters, and above 255 when saving as ASCII
         } else if (c == u'"') {
             for (QChar q : m_quote)
                 strip(q);
