@@ -360,6 +360,7 @@ private slots:
         QTest::addRow("escape separator") << u"A\\13\\B"_s << u"\\13\\"_s << u"A B"_s;
         QTest::addRow("empty separator") << u"Foo, Bar"_s << QString() << u"Foo, Bar"_s;
         QTest::addRow("absent") << u"Foo Bar"_s << u", "_s << u"Foo Bar"_s;
+        QTest::addRow("non-ASCII ignores case") << u"Fooäbar"_s << u"Ä"_s << u"Foo bar"_s;
     }
     void blankOut()
     {

@@ -517,7 +517,17 @@ QString DescriptionTextUtf8(QByteArrayView utf8, const SanitiseOptions &options,
 
 QString BlankOutSeparator(const QString &name, const QString &separator)
 {
-    if (separator.isEmpty() || !name.contains(separator, Qt::CaseInsensitive))
+    if (separator.isEmpty())
+        return name;
+    // Case folding only ever gives letters, so a separator of ASCII
+    // characters that are not letters (", " and the like) is found ignoring
+    // case exactly where it is found as written; that search is the quicker
+    // one, and it runs for every person of every game.
+    const bool caseless = std::all_of(separator.begin(), separator.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 128 && !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'));
+    });
+    if (!name.contains(separator, caseless ? Qt::CaseSensitive : Qt::CaseInsensitive))
         return name;
     QString out = name;
     out.replace(separator, u" "_s, Qt::CaseInsensitive);
