@@ -90,34 +90,52 @@ void RunTables::UniqueTable::add(const QString &row)
         lines.append(row);
 }
 
-void RunTables::UniqueTable::addPair(const QString &first, const QString &second)
+void RunTables::PairTable::add(const QString &first, const QString &second)
 {
-    // Game links come by the hundred thousand; when both IDs are plain
+    // Game links come by the hundred thousand. When both IDs are plain
     // numbers, as the extractor writes them, the numbers themselves are the
-    // key. Such a row is digits and one comma, which no other row equals
-    // even ignoring case, and two of them are equal exactly when their
-    // numbers are. They are kept by game: the few links of one game are
-    // quicker to look through than one large set of all of them.
+    // row: such a row is digits and one comma, which no other row equals
+    // even ignoring case, two of them are equal exactly when their numbers
+    // are, and its text is made again when the file is written. Those rows
+    // are looked up by game: the few links of one game are quicker to look
+    // through than one large set of all of them.
     const std::optional<quint32> a = plainNumber(first);
     const std::optional<quint32> b = plainNumber(second);
     if (!a || !b) {
-        add(first + u',' + second);
+        const QString row = first + u',' + second;
+        const qsizetype before = seen.size();
+        seen.insert(row.toCaseFolded());
+        if (seen.size() > before)
+            rows.append({row, 0, 0});
         return;
     }
     QList<quint32> &seconds = seenPairs[*a];
     if (seconds.contains(*b))
         return;
     seconds.append(*b);
-    lines.append(first + u',' + second);
+    rows.append({QString(), *a, *b});
+}
+
+QStringList RunTables::PairTable::lines() const
+{
+    QStringList out;
+    out.reserve(rows.size() + 1);
+    out.append(header);
+    for (const Row &row : rows) {
+        out.append(row.text.isEmpty()
+                       ? QString::number(row.first) + u',' + QString::number(row.second)
+                       : row.text);
+    }
+    return out;
 }
 
 RunTables::RunTables()
 {
     for (int i = 0; i < kNamedCount; ++i) {
         m_named[i].lines.append(str(kNamedFiles[i].tableHeader));
-        m_gameLinks[i].lines.append(str(kNamedFiles[i].linksHeader));
+        m_gameLinks[i].header = str(kNamedFiles[i].linksHeader);
     }
-    m_expansion.lines.append(QStringLiteral("IDBase,IDExpa"));
+    m_expansion.header = QStringLiteral("IDBase,IDExpa");
     for (int i = 0; i < kRelatedCount; ++i)
         m_related[i].append(str(kRelatedFiles[i].header));
     m_votes.append(QStringLiteral("\"user\";\"vote\";\"comment\";\"game_id\""));
@@ -150,12 +168,12 @@ void RunTables::RecordItem(Named kind, const QString &itemId, const QString &ite
         else
             last.byText.insert(itemId, itemName);
     }
-    m_gameLinks[index(kind)].addPair(gameId, itemId);
+    m_gameLinks[index(kind)].add(gameId, itemId);
 }
 
 void RunTables::RecordExpansion(const QString &baseId, const QString &expansionId)
 {
-    m_expansion.addPair(baseId, expansionId);
+    m_expansion.add(baseId, expansionId);
 }
 
 void RunTables::RecordRelated(Related kind, const QString &gameId, const QString &linkedId,
@@ -191,43 +209,55 @@ QStringList RunTables::namedRows(Named kind) const
     return m_named[index(kind)].lines.mid(1);
 }
 
+QList<QPair<QString, std::function<QStringList()>>> RunTables::fileMakers() const
+{
+    QList<QPair<QString, std::function<QStringList()>>> out;
+    out.reserve(23);
+
+    out.append({QStringLiteral("tbTags.txt"), [this] {
+                    QList<TagCount> tags = m_tags;
+                    std::stable_sort(
+                        tags.begin(), tags.end(), [](const TagCount &a, const TagCount &b) {
+                            if (a.count != b.count)
+                                return a.count > b.count;
+                            return QString::compare(a.text, b.text, Qt::CaseInsensitive) > 0;
+                        });
+                    QStringList tagLines{QStringLiteral("Tag,Count")};
+                    tagLines.reserve(tags.size() + 1);
+                    for (const TagCount &t : tags)
+                        tagLines.append(u'"' + t.text + u"\"," + QString::number(t.count));
+                    return tagLines;
+                }});
+    for (int i = 0; i < kNamedCount; ++i)
+        out.append({str(kNamedFiles[i].table), [this, i] { return m_named[i].lines; }});
+    for (int i = 0; i < kNamedCount; ++i)
+        out.append({str(kNamedFiles[i].links), [this, i] { return m_gameLinks[i].lines(); }});
+    out.append({QStringLiteral("tbExpansion.txt"), [this] { return m_expansion.lines(); }});
+    for (int i = 0; i < kRelatedCount; ++i)
+        out.append({str(kRelatedFiles[i].name), [this, i] { return m_related[i]; }});
+    out.append({QStringLiteral("tbVotes.txt"), [this] { return m_votes; }});
+    return out;
+}
+
 QList<QPair<QString, QStringList>> RunTables::files() const
 {
     QList<QPair<QString, QStringList>> out;
     out.reserve(23);
-
-    QList<TagCount> tags = m_tags;
-    std::stable_sort(tags.begin(), tags.end(), [](const TagCount &a, const TagCount &b) {
-        if (a.count != b.count)
-            return a.count > b.count;
-        return QString::compare(a.text, b.text, Qt::CaseInsensitive) > 0;
-    });
-    QStringList tagLines{QStringLiteral("Tag,Count")};
-    tagLines.reserve(tags.size() + 1);
-    for (const TagCount &t : tags)
-        tagLines.append(u'"' + t.text + u"\"," + QString::number(t.count));
-    out.append({QStringLiteral("tbTags.txt"), tagLines});
-
-    for (int i = 0; i < kNamedCount; ++i)
-        out.append({str(kNamedFiles[i].table), m_named[i].lines});
-    for (int i = 0; i < kNamedCount; ++i)
-        out.append({str(kNamedFiles[i].links), m_gameLinks[i].lines});
-    out.append({QStringLiteral("tbExpansion.txt"), m_expansion.lines});
-    for (int i = 0; i < kRelatedCount; ++i)
-        out.append({str(kRelatedFiles[i].name), m_related[i]});
-    out.append({QStringLiteral("tbVotes.txt"), m_votes});
+    for (const auto &[name, make] : fileMakers())
+        out.append({name, make()});
     return out;
 }
 
 bool RunTables::WriteTables(const QString &folder, bool unicode, QString *error) const
 {
     // A file that fails does not keep the others from being written; the
-    // first failure is the one reported.
+    // first failure is the one reported. Each file's lines are made just
+    // before it is written, so only one table is held as text at a time.
     const QDir dir(folder);
     bool ok = true;
-    for (const auto &[name, lines] : files()) {
+    for (const auto &[name, make] : fileMakers()) {
         QString why;
-        if (!SaveTextFile(lines, dir.filePath(name), unicode, &why) && ok) {
+        if (!SaveTextFile(make(), dir.filePath(name), unicode, &why) && ok) {
             ok = false;
             if (error)
                 *error = name + u": " + why;

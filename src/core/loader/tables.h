@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace tabulon {
 
@@ -53,14 +54,31 @@ private:
     {
         QStringList lines;  // header first
         QSet<QString> seen; // case-folded rows
+        void add(const QString &row);
+    };
+    // A table of "first,second" rows, each once ignoring case.
+    struct PairTable
+    {
+        struct Row
+        {
+            QString text; // empty for a row of two plain numbers
+            quint32 first = 0;
+            quint32 second = 0;
+        };
+        QString header;
+        QList<Row> rows;
+        QSet<QString> seen; // case-folded text rows
         // Rows of two plain numbers: the second numbers met with each first.
         QHash<quint32, QList<quint32>> seenPairs;
-        void add(const QString &row);
-        // Adds the row "first,second".
-        void addPair(const QString &first, const QString &second);
+        void add(const QString &first, const QString &second);
+        QStringList lines() const; // header first
     };
+    // Every file name with what makes its lines, in the order the files are
+    // written.
+    QList<QPair<QString, std::function<QStringList()>>> fileMakers() const;
+
     std::array<UniqueTable, kNamedCount> m_named;
-    std::array<UniqueTable, kNamedCount> m_gameLinks;
+    std::array<PairTable, kNamedCount> m_gameLinks;
     // Per kind, the name each item ID was last recorded with.
     struct LastNames
     {
@@ -68,7 +86,7 @@ private:
         QHash<QString, QString> byText;   // any other ID
     };
     std::array<LastNames, kNamedCount> m_lastNames;
-    UniqueTable m_expansion;
+    PairTable m_expansion;
     std::array<QStringList, kRelatedCount> m_related;
     struct TagCount
     {
