@@ -73,6 +73,28 @@ std::optional<quint32> plainNumber(QStringView text)
     return quint32(value);
 }
 
+// "first,second" in decimal, as QString::number writes them, built in one go
+// (this runs for every game link of a run).
+QString numberPair(quint32 first, quint32 second)
+{
+    char16_t text[21];
+    qsizetype length = 0;
+    auto append = [&](quint32 value) {
+        char16_t digits[10];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            text[length++] = digits[--count];
+    };
+    append(first);
+    text[length++] = u',';
+    append(second);
+    return QString(reinterpret_cast<const QChar *>(text), length);
+}
+
 int index(RunTables::Named kind)
 {
     return static_cast<int>(kind);
@@ -121,11 +143,8 @@ QStringList RunTables::PairTable::lines() const
     QStringList out;
     out.reserve(rows.size() + 1);
     out.append(header);
-    for (const Row &row : rows) {
-        out.append(row.text.isEmpty()
-                       ? QString::number(row.first) + u',' + QString::number(row.second)
-                       : row.text);
-    }
+    for (const Row &row : rows)
+        out.append(row.text.isEmpty() ? numberPair(row.first, row.second) : row.text);
     return out;
 }
 
