@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
 #include "testregistry.h"
@@ -8,28 +8,6 @@
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct CliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(QStringList{u"tabulon-cli"_s} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-} // namespace
 
 // The geeklist and family commands from the caches (--airplane): the lists
 // are in place as earlier downloads left them.

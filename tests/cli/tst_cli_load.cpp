@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
 #include "testregistry.h"
@@ -12,39 +12,6 @@
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
-
-struct CliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(QStringList{u"tabulon-cli"_s} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-} // namespace
 
 class TestCliLoad : public QObject
 {

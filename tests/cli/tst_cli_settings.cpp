@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clirun.h"
 #include "tempfolder.h"
 #include "testregistry.h"
 
@@ -12,28 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
 
-CliResult runCommand(const QStringList &arguments)
+CliRun settingsOf(const TempFolder &home, const QStringList &more = {})
 {
-    CliResult r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(QStringList{u"tabulon-cli"_s} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-CliResult settingsOf(const TempFolder &home, const QStringList &more = {})
-{
-    return runCommand(QStringList{u"settings"_s, u"--home"_s, home.path()} + more);
+    return runCli(QStringList{u"settings"_s, u"--home"_s, home.path()} + more);
 }
 
 // A stand-in card program that writes its arguments to args.txt beside it.
@@ -56,7 +38,7 @@ private slots:
     void printsEveryKeyInTheFileForm()
     {
         TempFolder home;
-        const CliResult r = settingsOf(home);
+        const CliRun r = settingsOf(home);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         const QStringList lines = r.lines();
@@ -83,7 +65,7 @@ private slots:
         const QByteArray ini = "[main]\nwait=5000\nuser=ann\n[setup]\ndays=30\n"
                                "[site]\nbase=http://127.0.0.1:9\napi_token=secret\n";
         home.write(u"tabulon.ini"_s, ini);
-        CliResult r = settingsOf(home);
+        CliRun r = settingsOf(home);
         QCOMPARE(r.code, 0);
         QVERIFY(r.lines().contains(u"main/wait=5000"_s));
         QVERIFY(r.lines().contains(u"setup/days=30"_s));
@@ -115,7 +97,7 @@ private slots:
     {
         QFETCH(QString, assignment);
         TempFolder home;
-        const CliResult r = settingsOf(home, {u"--option"_s, assignment});
+        const CliRun r = settingsOf(home, {u"--option"_s, assignment});
         QCOMPARE(r.code, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
@@ -126,7 +108,7 @@ private slots:
         TempFolder home;
         home.write(u"tabulon.ini"_s, "[main]\nwait=5000\nuser=ann\n");
         home.write(u"Evening.ini"_s, "[main]\nuser=bob\n");
-        CliResult r = settingsOf(home, {u"--profile"_s, u"evening"_s});
+        CliRun r = settingsOf(home, {u"--profile"_s, u"evening"_s});
         QCOMPARE(r.code, 0);
         QVERIFY(r.lines().contains(u"main/user=bob"_s));
         QVERIFY(r.lines().contains(u"main/wait=2000"_s)); // absent from the profile: default
@@ -146,19 +128,19 @@ private slots:
         home.write(u"result.txt"_s, "id,name\n13,Catan\n");
         home.write(u"tabulon.ini"_s, "[main]\nsave_unicode=0\ncartomat=2\n");
 
-        CliResult r = runCommand({u"run-cartomat"_s, u"--home"_s, home.path()});
+        CliRun r = runCli({u"run-cartomat"_s, u"--home"_s, home.path()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Cartomat program not found"_s), qPrintable(r.err));
         // The game list was saved all the same, in the file's own line ends.
         QCOMPARE(home.read(u"result.txt"_s), QByteArray("id,name\r\n13,Catan\r\n"));
 
         installStandIn(home);
-        r = runCommand({u"run-cartomat"_s, u"--home"_s, home.path()});
+        r = runCli({u"run-cartomat"_s, u"--home"_s, home.path()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Cartomat script not found"_s), qPrintable(r.err));
 
         const QString script = home.write(u"my cards/deck.txt"_s, "layout");
-        r = runCommand({u"run-cartomat"_s, u"--home"_s, home.path(), u"--option"_s,
+        r = runCli({u"run-cartomat"_s, u"--home"_s, home.path(), u"--option"_s,
                         u"cartomatscript="_s + script});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(u"\""_s + script + u"\" /PRINT"_s), qPrintable(r.out));
@@ -166,7 +148,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 10000);
         QCOMPARE(home.read(u"cartomat/args.txt"_s), (script + u"\n/PRINT\n"_s).toUtf8());
 
-        r = runCommand({u"run-cartomat"_s, u"--home"_s, home.path(), u"extra"_s});
+        r = runCli({u"run-cartomat"_s, u"--home"_s, home.path(), u"extra"_s});
         QCOMPARE(r.code, 2);
     }
 };

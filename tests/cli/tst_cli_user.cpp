@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
 #include "testregistry.h"
@@ -11,23 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(QStringList{u"tabulon-cli"_s} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 QStringList firstItems(const QStringList &lines)
 {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tabulon::test {
+
+// What one in-process run of the command line gave.
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// Runs tabulon-cli with the arguments (without the program name).
+inline CliRun runCli(const QStringList &arguments)
+{
+    CliRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = cli::run(QStringList{QStringLiteral("tabulon-cli")} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+// Copies every file below from (ending with a separator) to to.
+inline void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+} // namespace tabulon::test
