@@ -65,4 +65,23 @@ bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
     return true;
 }
 
+std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                    QTextStream &out, QTextStream &err, bool takesArguments)
+{
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        out << parser.helpText();
+        out.flush();
+        return 0;
+    }
+    if (!takesArguments && !parser.positionalArguments().isEmpty()) {
+        err << "Unexpected argument: " << parser.positionalArguments().first() << Qt::endl;
+        return 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace tabulon::cli

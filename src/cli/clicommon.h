@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <optional>
+
 namespace tabulon::cli {
 
 // The options every command takes: --home DIR, --profile NAME and
@@ -33,5 +35,11 @@ struct CommonOptions
     // has a value the key cannot take.
     bool prepare(const QCommandLineParser &parser, Session &session, QTextStream &err) const;
 };
+
+// Parses a command's arguments. Gives the exit code when the command ends
+// here (help shown: 0; bad usage, or an argument where none is taken: 2),
+// nothing when it goes on.
+std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                    QTextStream &out, QTextStream &err, bool takesArguments = true);
 
 } // namespace tabulon::cli

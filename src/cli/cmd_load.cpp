@@ -33,14 +33,8 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QCommandLineOption yes(u"yes"_s, u"Answers yes to every question."_s);
     parser.addOption(airplane);
     parser.addOption(yes);
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        out << parser.helpText();
-        return 0;
-    }
+    if (const auto code = ParseCommandLine(parser, arguments, out, err))
+        return *code;
 
     Session session;
     if (!common.prepare(parser, session, err))

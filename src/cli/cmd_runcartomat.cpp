@@ -22,18 +22,8 @@ int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        out << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "Unexpected argument: " << parser.positionalArguments().first() << Qt::endl;
-        return 2;
-    }
+    if (const auto code = ParseCommandLine(parser, arguments, out, err, false))
+        return *code;
 
     Session session;
     if (!common.prepare(parser, session, err))

@@ -32,14 +32,8 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
     parser.addOption(airplane);
     parser.addOption(action);
     parser.addPositionalArgument(u"name"_s, command.nameHelp);
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        out << parser.helpText();
-        return 0;
-    }
+    if (const auto code = ParseCommandLine(parser, arguments, out, err))
+        return *code;
     if (parser.positionalArguments().size() != 1) {
         if (!command.oneNameHelp.isEmpty())
             err << command.oneNameHelp << Qt::endl;
