@@ -2,10 +2,11 @@
 
 #include "mainwindow.h"
 
+#include "commandhost.h"
 #include "consumers/versioncheck.h"
 #include "lists/idlistcommands.h"
-#include "lists/idlisttools.h"
-#include "lists/listloadercommands.h"
+#include "lists/idlistpanel.h"
+#include "lists/listloaderpanel.h"
 #include "loader/resultfile.h"
 #include "loader/rewriterules.h"
 #include "prompter.h"
@@ -13,6 +14,7 @@
 #include "settings/pathswindow.h"
 #include "settings/settingsfile.h"
 #include "settings/styledialog.h"
+#include "site/downloader.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,15 +32,15 @@ TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
     : QMainWindow(parent), m_session(programFolder), m_prompter(std::make_unique<Prompter>())
 {
     setObjectName(u"frmMain"_s);
+    createHost();
+    m_bindings = new OptionBindings(m_session.settings, this);
     buildActions();
     buildLayout();
-    m_bindings = new OptionBindings(m_session.settings, this);
     bindOptions();
     connectGameListCommands();
     connectRunCommands();
     registerBusyTargets();
-    new IdListTools(*this);
-    new ListLoaderCommands(*this);
+    InstallPartCommands(*m_host);
 
     connect(btnTogglePath, &QPushButton::clicked, this, &TfrmMain::toggleShowPath);
     connect(cobProfiles, &QComboBox::activated, this, &TfrmMain::profileChosen);

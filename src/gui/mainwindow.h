@@ -6,10 +6,10 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -26,29 +26,42 @@ class QToolButton;
 
 namespace tabulon {
 class Downloader;
-class GameSideData;
 } // namespace tabulon
 
 namespace tabulon::gui {
 
+class CommandHost;
+class IdListPanel;
+class ListLoaderPanel;
 class OptionBindings;
 class Prompter;
 class TfrmPaths;
 
-// The main window: the settings as named controls, the ID list on the left,
+// The main window: the options as named controls, the ID list on the left,
 // the game list on the right, and the commands. It owns the session and runs
 // every long operation on it, answering the operation's requests as its
 // RunControl.
 //
+// Its controls are its own: nothing outside reaches them. The panels on it
+// (the ID list, the list loaders) and the commands of other parts talk to it
+// through the CommandHost it gives them (commandhost.h): the session, the
+// run control, the prompter, the download engine, a place for their
+// commands and the window's signals. A new command of another part is added
+// in InstallPartCommands (commandregistry.cpp); a new window is its own
+// class in the gui folder of its subsystem, opened by such a command. Tests
+// find controls by objectName, which is the name the commands and fields
+// carry in the program's documentation.
+//
 // The class is spread over files by responsibility:
 //   mainwindow.cpp          start-up, shutdown, closing, profiles, paths window
+//   mainwindow_host.cpp     the CommandHost the panels and parts are given
 //   mainwindow_layout.cpp   the actions, the controls and their arrangement
 //   mainwindow_options.cpp  option bindings, dependencies, display switches
-//   mainwindow_gamelist.cpp the two lists and the game-list commands
+//   mainwindow_gamelist.cpp the game list and its commands
 //   mainwindow_run.cpp      run control, busy state, load, version check, Cartomat
-// and the commands of other parts in their own classes, such as
-//   lists/idlisttools.cpp   the ID-list commands
-//   lists/listloadercommands.cpp  the user, collection, geeklist and family loaders
+// and the panels in the folders of their parts:
+//   lists/idlistpanel.cpp      the ID list and its commands
+//   lists/listloaderpanel.cpp  the Sources tab with the list loaders
 class TfrmMain : public QMainWindow, public RunControl
 {
     Q_OBJECT
@@ -62,11 +75,18 @@ public:
 
     Session &session() { return m_session; }
     QString settingsFile() const;
+    // What the panels and the commands of other parts may ask of the window,
+    // and its signals.
+    CommandHost &commandHost();
 
     // Message boxes, pickers and the browser go through the prompter; tests
     // put a scripted one in.
     Prompter &prompter() { return *m_prompter; }
     void setPrompter(std::unique_ptr<Prompter> prompter);
+    // The download engine of every later operation, airplane mode included:
+    // tests serve the site's answers from a table this way.
+    void setDownloader(std::unique_ptr<Downloader> downloader);
+    Downloader &downloader();
 
     // --- RunControl ------------------------------------------------------
     bool inProgress() const override { return m_inProgress; }
@@ -86,43 +106,15 @@ public:
     bool checkFirst() const { return m_session.checkFirst; }
     void setCheckFirst(bool on) { m_session.checkFirst = on; }
 
-    // Registers a command or control that the busy state disables. Parts
-    // that add commands to the window add them here.
-    void addBusyTarget(QWidget *widget);
-    void addBusyTarget(QAction *action);
-
-    // --- services for the commands of other parts --------------------------
-    // Shows the ID list / game list of the session with their counts.
-    void showIdList();
-    void showGameList();
-    // Reloads the game list from the result file.
-    void loadGameList();
     // Opens a game's page on the site.
     void GotoURL(const QString &sID);
     // The version check that the user, geeklist and family loaders run after
     // their load.
     void VersionCheck();
-    // The download engine of the next operation.
-    std::unique_ptr<Downloader> makeDownloader();
-    // Replaces the engine of every later operation, airplane mode included:
-    // tests serve the site's answers from a table this way.
-    using DownloaderFactory = std::function<std::unique_ptr<Downloader>()>;
-    void setDownloaderFactory(DownloaderFactory factory);
-    // Puts the settings and the history lists back into the controls, after
-    // an operation changed them.
-    void refreshControls();
 
     // --- commands ------------------------------------------------------------
     void actStartExecute();
     void actRunCartomatExecute();
-
-signals:
-    // The game list's header line was double-clicked: show the whole list.
-    void gameListViewRequested();
-    // A game line was double-clicked: show that game's chart.
-    void gameChartRequested(qint64 id, const QString &name);
-    // The ID list was double-clicked: show its whole text.
-    void idListViewRequested(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -130,6 +122,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class Host;
+    friend class Host;
+
     // mainwindow.cpp
     void startUp();
     void shutDown();
@@ -142,23 +137,23 @@ private:
     void toggleShowPath();
     void applyShowPath();
 
+    // mainwindow_host.cpp
+    void createHost();
+    QAction *addCommand(const QString &name, const QString &caption, const QString &shortcut = {},
+                        const QString &hint = {});
+    void placeCommand(QAction *action, QBoxLayout *place);
+    void addBusyTarget(QWidget *widget);
+    void addBusyTarget(QAction *action);
+
     // mainwindow_layout.cpp
     void buildActions();
     void buildLayout();
-    QWidget *buildIdListPanel();
     QWidget *buildGameListPanel();
-    QWidget *buildSourcesPage();
     QWidget *buildLoadingPage();
     QWidget *buildFieldsPage();
     QWidget *buildOutputPage();
     QWidget *buildCommandBar();
     QWidget *buildStatusLine();
-    QCheckBox *checkBox(const QString &name, const QString &caption, const QString &hint = {});
-    QGroupBox *radioGroup(const QString &name, const QString &title, const QStringList &items,
-                          QButtonGroup **group, bool horizontal = false);
-    QAction *action(const QString &name, const QString &caption, const QString &shortcut = {},
-                    const QString &hint = {});
-    QToolButton *button(QAction *action);
 
     // mainwindow_options.cpp
     void bindOptions();
@@ -166,14 +161,15 @@ private:
     void optionChanged(QObject *control);
     void applyOptionDependencies(bool atStartUp);
     void applyDisplaySwitches();
-    void actTagResetExecute();
     void actSepaEditExecute();
     void actDateEditExecute();
     void chooseStyle();
 
     // mainwindow_gamelist.cpp
     void connectGameListCommands();
-    void idListEdited();
+    void showIdList();
+    void showGameList();
+    void loadGameList();
     void actResClearExecute();
     void sortGameList(int by);
     void actRemoveDupExecute();
@@ -190,28 +186,26 @@ private:
 
     Session m_session;
     std::unique_ptr<Prompter> m_prompter;
+    std::unique_ptr<Downloader> m_downloader;
+    CommandHost *m_host = nullptr; // a Host
     OptionBindings *m_bindings = nullptr;
     TfrmPaths *m_paths = nullptr;
+    IdListPanel *m_idList = nullptr;
+    ListLoaderPanel *m_sources = nullptr;
 
     bool m_inProgress = false;
     int m_busyDepth = 0;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
-    bool m_showingIdList = false;
     QList<QWidget *> m_busyWidgets;
     QList<QAction *> m_busyActions;
     QList<QWidget *> m_optionPages; // frozen while an operation runs
-    DownloaderFactory m_downloaderFactory;
 
-public:
     // The controls, named as the window's settings and commands are named.
-    // Public so that the commands of other parts and the tests reach them.
-
     // Commands
     QAction *actProfileSave = nullptr;
     QAction *actClose = nullptr;
     QAction *actDateEdit = nullptr;
-    QAction *actTagReset = nullptr;
     QAction *actRemoveDup = nullptr;
     QAction *actResSortID = nullptr;
     QAction *actResSortName = nullptr;
@@ -220,15 +214,6 @@ public:
     QAction *actSepaEdit = nullptr;
     QAction *actStart = nullptr;
     QAction *actRunCartomat = nullptr;
-    // ID list and list loaders
-    QAction *actGListSortID = nullptr;
-    QAction *actGListSortVote = nullptr;
-    QAction *actGListSortThumbs = nullptr;
-    QAction *actFromResToList = nullptr;
-    QAction *actLoadUser = nullptr;
-    QAction *actLoadLargeCollection = nullptr;
-    QAction *actLoadGeeklist = nullptr;
-    QAction *actLoadFamily = nullptr;
 
     QComboBox *cobProfiles = nullptr;
     QPushButton *btnTogglePath = nullptr;
@@ -240,52 +225,20 @@ public:
     QPushButton *btnStyle = nullptr;
     QPushButton *imgBGGpowered = nullptr;
 
-    // The two lists and the status line
-    QPlainTextEdit *meGList = nullptr;
+    // The game list and the status line
     QPlainTextEdit *meRes = nullptr;
-    QLabel *labCount1 = nullptr;
     QLabel *labCount2 = nullptr;
     QLabel *labCurrent = nullptr;
     QLabel *labPerc = nullptr;
     QProgressBar *pbMain = nullptr;
     QLabel *labPrice = nullptr;
     QTabWidget *tabOptions = nullptr;
-    // The ID-list tools
-    QToolButton *btnGListSort = nullptr;
-    QPushButton *btnGListClear = nullptr;
-    QPushButton *btnGListFill = nullptr;
-    QPushButton *btnGListCheck = nullptr;
-    QPushButton *btnLoad = nullptr;
-    QPushButton *btnSave = nullptr;
-    QPushButton *btnSaveAs = nullptr;
-    // Where the commands of other parts go: the ID-list tools, the list
-    // loaders, and the commands that work on the game list.
-    QWidget *pnlGListTools = nullptr;
-    QWidget *pnlSourceCommands = nullptr;
-    QWidget *pnlResultCommands = nullptr;
-
-    // Sources
-    QComboBox *cobUser = nullptr;
-    QLineEdit *edtLargeCollection = nullptr;
-    QComboBox *cobGeeklist = nullptr;
-    QCheckBox *cbGeeklistExtra = nullptr;
-    QComboBox *cobFamily = nullptr;
-    QComboBox *cobGenre = nullptr;
-    QCheckBox *cbTagOwn = nullptr;
-    QCheckBox *cbTagPrev = nullptr;
-    QCheckBox *cbTagTrade = nullptr;
-    QCheckBox *cbTagWant = nullptr;
-    QCheckBox *cbTagToPlay = nullptr;
-    QCheckBox *cbTagToBuy = nullptr;
-    QCheckBox *cbTagWish = nullptr;
-    QCheckBox *cbTagPre = nullptr;
-    QGroupBox *rgAction = nullptr;
-    QCheckBox *cbRemoveDup = nullptr;
-    QLineEdit *edtStart = nullptr;
-    QLineEdit *edtEnd = nullptr;
+    // Where the commands of other parts on the game list go.
+    QBoxLayout *m_resultCommands = nullptr;
 
     // Loading
     QGroupBox *rgGames = nullptr;
+    QButtonGroup *m_gamesGroup = nullptr;
     QCheckBox *cbNew = nullptr;
     QCheckBox *cbSkipOthers = nullptr;
     QCheckBox *cbFiltered = nullptr;
@@ -320,7 +273,9 @@ public:
     QDateEdit *dtpFromDate = nullptr;
     QCheckBox *cbExpUsers = nullptr;
     QGroupBox *rgImages = nullptr;
+    QButtonGroup *m_imagesGroup = nullptr;
     QGroupBox *rgRes = nullptr;
+    QButtonGroup *m_resGroup = nullptr;
     QCheckBox *cbPersImg = nullptr;
     QCheckBox *cbOverImg = nullptr;
     QCheckBox *cbImageNames = nullptr;
@@ -342,12 +297,6 @@ public:
     QCheckBox *cbAltDom = nullptr;
     QCheckBox *cbAltFam = nullptr;
     QComboBox *cobCartomat = nullptr;
-
-private:
-    QButtonGroup *m_actionGroup = nullptr;
-    QButtonGroup *m_gamesGroup = nullptr;
-    QButtonGroup *m_imagesGroup = nullptr;
-    QButtonGroup *m_resGroup = nullptr;
 };
 
 } // namespace tabulon::gui

@@ -1,8 +1,9 @@
-// The two lists of the window and the commands on the game list.
+// The game list of the window and its commands.
 
+#include "commandhost.h"
 #include "common/textfile.h"
 #include "consumers/gamelist.h"
-#include "lists/idlistcommands.h"
+#include "lists/idlistpanel.h"
 #include "loader/resultfile.h"
 #include "mainwindow.h"
 #include "prompter.h"
@@ -22,7 +23,6 @@ namespace tabulon::gui {
 
 void TfrmMain::connectGameListCommands()
 {
-    connect(meGList, &QPlainTextEdit::textChanged, this, &TfrmMain::idListEdited);
     meRes->viewport()->installEventFilter(this);
     connect(btnResClear, &QPushButton::clicked, this, &TfrmMain::actResClearExecute);
     const struct
@@ -44,26 +44,14 @@ void TfrmMain::connectGameListCommands()
 
 void TfrmMain::showIdList()
 {
-    m_showingIdList = true;
-    meGList->setPlainText(m_session.idList.join(u'\n'));
-    m_showingIdList = false;
-    labCount1->setText(IdListCountText(m_session.idList));
-}
-
-void TfrmMain::idListEdited()
-{
-    if (m_showingIdList)
-        return;
-    // Kept in step at once, so every operation and the shutdown see what
-    // the person typed.
-    m_session.idList = SplitLines(meGList->toPlainText());
-    labCount1->setText(IdListCountText(m_session.idList));
+    m_idList->showIdList();
 }
 
 void TfrmMain::showGameList()
 {
     meRes->setPlainText(m_session.slResult.join(u'\n'));
     labCount2->setText(QString::number(GameCount(m_session.slResult)));
+    emit m_host->gameListChanged();
 }
 
 void TfrmMain::loadGameList()
@@ -119,10 +107,10 @@ void TfrmMain::gameListDoubleClicked(int row)
     const GameListClick click = GameListClickAt(m_session.slResult, row);
     switch (click.kind) {
     case GameListClick::Kind::Header:
-        emit gameListViewRequested();
+        emit m_host->gameListViewRequested();
         break;
     case GameListClick::Kind::Game:
-        emit gameChartRequested(click.id, click.name);
+        emit m_host->gameChartRequested(click.id, click.name);
         break;
     default:
         message(click.message());

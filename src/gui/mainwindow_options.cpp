@@ -1,6 +1,9 @@
 // The options: controls tied to the session's settings, the enabling rules
 // between them, the display switches, and the option dialogs.
 
+#include "commandhost.h"
+#include "lists/idlistpanel.h"
+#include "lists/listloaderpanel.h"
 #include "loader/sepaedit.h"
 #include "mainwindow.h"
 #include "settings/daterangedialog.h"
@@ -31,26 +34,6 @@ void TfrmMain::bindOptions()
 {
     OptionBindings &b = *m_bindings;
     using S = Settings;
-
-    // Sources
-    b.bindText(cobUser, &S::user);
-    b.bind(edtLargeCollection, &S::large_coll);
-    b.bindText(cobGeeklist, &S::geeklist);
-    b.bind(cbGeeklistExtra, &S::geeklist_extra);
-    b.bindText(cobFamily, &S::family);
-    b.bindIndex(cobGenre, &S::genre);
-    b.bind(cbTagOwn, &S::tag_own);
-    b.bind(cbTagPrev, &S::tag_prev);
-    b.bind(cbTagTrade, &S::tag_trade);
-    b.bind(cbTagWant, &S::tag_want);
-    b.bind(cbTagToPlay, &S::tag_toplay);
-    b.bind(cbTagToBuy, &S::tag_tobuy);
-    b.bind(cbTagWish, &S::tag_wish);
-    b.bind(cbTagPre, &S::tag_pre);
-    b.bind(m_actionGroup, &S::action);
-    b.bind(cbRemoveDup, &S::removedup);
-    b.bind(edtStart, &S::start);
-    b.bind(edtEnd, &S::end);
 
     // Loading
     b.bind(m_gamesGroup, &S::games);
@@ -109,7 +92,6 @@ void TfrmMain::bindOptions()
     b.bindIndex(cobCartomat, &S::cartomat);
 
     connect(m_bindings, &OptionBindings::changed, this, &TfrmMain::optionChanged);
-    connect(actTagReset, &QAction::triggered, this, &TfrmMain::actTagResetExecute);
     connect(actSepaEdit, &QAction::triggered, this, &TfrmMain::actSepaEditExecute);
     connect(actDateEdit, &QAction::triggered, this, &TfrmMain::actDateEditExecute);
     connect(btnStyle, &QPushButton::clicked, this, &TfrmMain::chooseStyle);
@@ -119,24 +101,9 @@ void TfrmMain::settingsToControls()
 {
     // Bounds first, so that a value outside them comes back bounded.
     applyDisplaySwitches();
-    const struct
-    {
-        QComboBox *picker;
-        const QStringList &entries;
-    } histories[] = {{cobUser, m_session.historyUsers},
-                     {cobGeeklist, m_session.historyGeeklists},
-                     {cobFamily, m_session.historyFamilies}};
-    for (const auto &h : histories) {
-        const QSignalBlocker blocker(h.picker);
-        h.picker->clear();
-        h.picker->addItems(h.entries);
-    }
+    m_sources->showHistories();
     m_bindings->load();
-}
-
-void TfrmMain::refreshControls()
-{
-    settingsToControls();
+    emit m_host->settingsShown();
 }
 
 void TfrmMain::optionChanged(QObject *control)
@@ -177,14 +144,7 @@ void TfrmMain::applyDisplaySwitches()
     // Each switch only hides (or, for the picture, shows): what one load
     // hid stays hidden until the program restarts.
     const Settings &s = m_session.settings;
-    if (!s.full) {
-        // The extra list tools "All", "KS" and "Play" hide here too once
-        // they exist.
-        btnGListFill->setVisible(false);
-        btnGListCheck->setVisible(false);
-        edtStart->setVisible(false);
-        edtEnd->setVisible(false);
-    }
+    m_idList->applyDisplaySwitches(s);
     // dezu: the "DEZU" export command hides here once it exists.
     if (!s.hiddenfeature) {
         // The search-page loaders hide here once they exist.
@@ -192,16 +152,6 @@ void TfrmMain::applyDisplaySwitches()
         imgBGGpowered->setVisible(true);
         speWait->setRange(kWaitMinimum, kWaitMaximum);
     }
-}
-
-void TfrmMain::actTagResetExecute()
-{
-    Settings &s = m_session.settings;
-    s.tag_own = TriState::Checked;
-    for (TriState *box : {&s.tag_prev, &s.tag_trade, &s.tag_want, &s.tag_toplay, &s.tag_tobuy,
-                          &s.tag_wish, &s.tag_pre})
-        *box = TriState::Grayed;
-    m_bindings->load();
 }
 
 void TfrmMain::actSepaEditExecute()

@@ -4,6 +4,7 @@
 
 #include "consumers/cartomat.h"
 #include "consumers/versioncheck.h"
+#include "lists/idlistpanel.h"
 #include "loader/gameloader.h"
 #include "loader/loadersidedata.h"
 #include "mainwindow.h"
@@ -48,37 +49,13 @@ void TfrmMain::connectRunCommands()
 
 void TfrmMain::registerBusyTargets()
 {
-    // The loaders' fields, the choices a run reads, and every command but
-    // Stop. Commands of other parts register themselves as they are added.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{cobUser,       cobGeeklist,     cobFamily,
-                                          cobGenre,      cbGeeklistExtra, edtLargeCollection,
-                                          edtStart,      edtEnd,          cbFiltered,
-                                          cbAutoLoad,    cbAlwaysRetry,   cbSingleCall,
-                                          cbOnlyFiles,   cbValidXML,      cobCartomat,
-                                          rgAction,      rgImages,        rgRes,
-                                          rgGames,       btnResSort,      btnResClear,
-                                          btnStyle,      btnCopyResult,   btnCopyResultOld,
-                                          btnTogglePath, cobProfiles})
+    // The choices a run reads and the window's buttons. Commands register
+    // themselves as they are made (addCommand), and the panels their fields.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cbFiltered, cbAutoLoad, cbAlwaysRetry, cbSingleCall, cbOnlyFiles, cbValidXML,
+             cobCartomat, rgImages, rgRes, rgGames, btnResSort, btnResClear, btnStyle,
+             btnCopyResult, btnCopyResultOld, btnTogglePath, cobProfiles, meRes})
         addBusyTarget(w);
-    for (QAction *a :
-         {actStart, actRunCartomat, actClose, actSepaEdit, actDateEdit, actRemoveDup, actResSortID,
-          actResSortName, actResSortYear, actResSortRank, actProfileSave})
-        addBusyTarget(a);
-}
-
-void TfrmMain::addBusyTarget(QWidget *widget)
-{
-    m_busyWidgets.append(widget);
-    if (isBusy())
-        widget->setEnabled(false);
-}
-
-void TfrmMain::addBusyTarget(QAction *action)
-{
-    m_busyActions.append(action);
-    if (isBusy())
-        action->setEnabled(false);
 }
 
 // --- RunControl -------------------------------------------------------------------
@@ -146,8 +123,6 @@ void TfrmMain::setCommandsEnabled(bool on)
 
 void TfrmMain::setTextBoxesBusy(bool busy)
 {
-    meGList->setEnabled(!busy);
-    meRes->setEnabled(!busy);
     btnStop->setVisible(busy);
     labCurrent->clear();
 }
@@ -159,7 +134,7 @@ void TfrmMain::setStatus(StatusField which, const QString &text)
         labCurrent->setText(text);
         break;
     case StatusField::Count1:
-        labCount1->setText(text);
+        m_idList->setCountText(text);
         break;
     case StatusField::Count2:
         labCount2->setText(text);
@@ -202,19 +177,18 @@ QString TfrmMain::askText(const QString &title, const QString &prompt, const QSt
 
 // --- operations -------------------------------------------------------------------
 
-std::unique_ptr<Downloader> TfrmMain::makeDownloader()
+Downloader &TfrmMain::downloader()
 {
-    if (m_downloaderFactory)
-        return m_downloaderFactory();
-    // Airplane mode never builds the network engine at all.
-    if (m_session.settings.airplane_mode)
-        return std::make_unique<OfflineDownloader>();
-    return std::make_unique<TDMInternet>(m_session, *this);
+    // One engine for the program's life, so the site's cookies last from
+    // one command to the next. Airplane mode is read at each call.
+    if (!m_downloader)
+        m_downloader = std::make_unique<TDMInternet>(m_session, *this);
+    return *m_downloader;
 }
 
-void TfrmMain::setDownloaderFactory(DownloaderFactory factory)
+void TfrmMain::setDownloader(std::unique_ptr<Downloader> downloader)
 {
-    m_downloaderFactory = std::move(factory);
+    m_downloader = std::move(downloader);
 }
 
 void TfrmMain::actStartExecute()
@@ -225,10 +199,10 @@ void TfrmMain::actStartExecute()
     // game list when the run does not complete.
     const QStringList shown = m_session.slResult;
     const int depth = m_busyDepth;
-    std::unique_ptr<Downloader> downloader = makeDownloader();
+    Downloader &engine = downloader();
     LoaderSideData sideData(m_session.settings, ExpandFolder(m_session.settings.imagespath),
-                            *downloader);
-    GameLoader loader(m_session, *this, *downloader, sideData);
+                            engine);
+    GameLoader loader(m_session, *this, engine, sideData);
     LoadOutcome outcome;
     try {
         outcome = loader.run(m_session.settings.single_call);
@@ -263,8 +237,7 @@ void TfrmMain::actRunCartomatExecute()
 
 void TfrmMain::VersionCheck()
 {
-    std::unique_ptr<Downloader> downloader = makeDownloader();
-    const VersionCheckResult result = CheckVersion(m_session, *downloader);
+    const VersionCheckResult result = CheckVersion(m_session, downloader());
     switch (result.kind) {
     case VersionCheckResult::Kind::Skipped:
         break;

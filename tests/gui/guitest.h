@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandhost.h"
 #include "mainwindow.h"
 #include "prompter.h"
 
@@ -74,6 +75,9 @@ struct WindowUnderTest
     std::unique_ptr<gui::TfrmMain> window;
     ScriptedPrompter *prompter = nullptr;
     gui::TfrmMain *operator->() const { return window.get(); }
+    // A control or command of the window (or of a window it owns) by its
+    // object name; fails the test when there is none.
+    template <typename T> T *get(const QString &name) const;
 };
 
 // Copies every file below from into to (which ends with a separator).
@@ -83,16 +87,23 @@ void copyTree(const QString &from, const QString &to);
 void copyDemo(const QString &to, const QByteArray &extraMainKeys = {});
 // A widget or action of the window by its object name; fails the test when
 // there is none.
-template <typename T> T *named(QObject *root, const QString &name);
+template <typename T> T *named(const QObject *root, const QString &name);
 
 } // namespace tabulon::test
 
 #include <QTest>
 
-template <typename T> T *tabulon::test::named(QObject *root, const QString &name)
+template <typename T> T *tabulon::test::named(const QObject *root, const QString &name)
 {
     T *found = root->findChild<T *>(name);
+    // A missing control is a broken test, not a failed check: stop here
+    // rather than crash on the null pointer with no word of which one.
     if (!found)
-        qWarning("no child named %s", qPrintable(name));
+        qFatal("no child named %s", qPrintable(name));
     return found;
+}
+
+template <typename T> T *tabulon::test::WindowUnderTest::get(const QString &name) const
+{
+    return named<T>(window.get(), name);
 }

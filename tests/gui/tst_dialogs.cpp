@@ -62,15 +62,16 @@ private slots:
         settings.field_char_replace = false;
         gui::TfrmSepaEdit dialog(settings);
         QCOMPARE(dialog.windowTitle(), u"Replace special characters"_s);
-        QCOMPARE(dialog.edtSepTa->text(), u" | "_s);
-        QCOMPARE(dialog.edtSepMe->text(), u"\\13\\"_s);
-        QCOMPARE(dialog.edtQuo->text(), u"\\34\\"_s);
-        QVERIFY(!dialog.chbFieldCharReplace->isChecked());
-        QCOMPARE(dialog.chbFieldCharReplace->text(), u"Replace [ ] with codes"_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtSepTa"_s)->text(), u" | "_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtSepMe"_s)->text(), u"\\13\\"_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtQuo"_s)->text(), u"\\34\\"_s);
+        QVERIFY(!named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->isChecked());
+        QCOMPARE(named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->text(),
+                 u"Replace [ ] with codes"_s);
 
-        dialog.edtSepDe->setText(u" / "_s);
-        dialog.edtNew->setText(u"<br>"_s);
-        dialog.chbFieldCharReplace->setChecked(true);
+        named<QLineEdit>(&dialog, u"edtSepDe"_s)->setText(u" / "_s);
+        named<QLineEdit>(&dialog, u"edtNew"_s)->setText(u"<br>"_s);
+        named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->setChecked(true);
         Settings copy = settings;
         dialog.applyTo(copy);
         QCOMPARE(copy.sepa_designer, u" / "_s);
@@ -81,15 +82,15 @@ private slots:
         // Restore defaults refills the boxes, keeps the bracket box and the
         // dialog open.
         dialog.show();
-        dialog.chbFieldCharReplace->setChecked(false);
-        dialog.btnDefaults->click();
+        named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->setChecked(false);
+        named<QPushButton>(&dialog, u"btnDefaults"_s)->click();
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.edtSepDe->text(), u", "_s);
-        QCOMPARE(dialog.edtSepTa->text(), u", "_s);
-        QCOMPARE(dialog.edtPreTa->text(), u"<"_s);
-        QCOMPARE(dialog.edtPosTa->text(), u">"_s);
-        QCOMPARE(dialog.edtNew->text(), u"\\13\\"_s);
-        QVERIFY(!dialog.chbFieldCharReplace->isChecked());
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtSepDe"_s)->text(), u", "_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtSepTa"_s)->text(), u", "_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtPreTa"_s)->text(), u"<"_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtPosTa"_s)->text(), u">"_s);
+        QCOMPARE(named<QLineEdit>(&dialog, u"edtNew"_s)->text(), u"\\13\\"_s);
+        QVERIFY(!named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->isChecked());
         dialog.reject();
     }
 
@@ -104,25 +105,25 @@ private slots:
         Settings &s = w->session().settings;
 
         whenModal<gui::TfrmSepaEdit>([](gui::TfrmSepaEdit *d) {
-            d->edtSepDe->setText(u" + "_s);
+            named<QLineEdit>(d, u"edtSepDe"_s)->setText(u" + "_s);
             d->reject();
         });
-        w->actSepaEdit->trigger();
+        w.get<QAction>(u"actSepaEdit"_s)->trigger();
         QCOMPARE(s.sepa_designer, u", "_s);
         whenModal<gui::TfrmSepaEdit>([](gui::TfrmSepaEdit *d) {
-            d->edtSepDe->setText(u" + "_s);
+            named<QLineEdit>(d, u"edtSepDe"_s)->setText(u" + "_s);
             d->accept();
         });
-        w->actSepaEdit->trigger();
+        w.get<QAction>(u"actSepaEdit"_s)->trigger();
         QCOMPARE(s.sepa_designer, u" + "_s);
 
         bool capEnabled = false;
         whenModal<gui::DateRangeDialog>([&](gui::DateRangeDialog *d) {
-            capEnabled = d->spePlaysCap->isEnabled();
-            d->spePlaysCap->setValue(30000);
+            capEnabled = named<QSpinBox>(d, u"spePlaysCap"_s)->isEnabled();
+            named<QSpinBox>(d, u"spePlaysCap"_s)->setValue(30000);
             d->accept();
         });
-        w->actDateEdit->trigger();
+        w.get<QAction>(u"actDateEdit"_s)->trigger();
         QVERIFY(capEnabled);
         QCOMPARE(s.plays_cap, 30000);
     }
@@ -135,19 +136,19 @@ private slots:
         settings.plays_cap = 5000;
         gui::DateRangeDialog locked(settings, false);
         QCOMPARE(locked.windowTitle(), u"Date range (plays)"_s);
-        QVERIFY(locked.rbRangeNo->isChecked());
-        QVERIFY(!locked.dtpDateStart->isEnabled());
-        QVERIFY(!locked.dtpDateEnd->isEnabled());
-        QVERIFY(!locked.spePlaysCap->isEnabled());
-        locked.rbRangeYes->setChecked(true);
-        QVERIFY(locked.dtpDateStart->isEnabled());
+        QVERIFY(named<QRadioButton>(&locked, u"rbRangeNo"_s)->isChecked());
+        QVERIFY(!named<QDateEdit>(&locked, u"dtpDateStart"_s)->isEnabled());
+        QVERIFY(!named<QDateEdit>(&locked, u"dtpDateEnd"_s)->isEnabled());
+        QVERIFY(!named<QSpinBox>(&locked, u"spePlaysCap"_s)->isEnabled());
+        named<QRadioButton>(&locked, u"rbRangeYes"_s)->setChecked(true);
+        QVERIFY(named<QDateEdit>(&locked, u"dtpDateStart"_s)->isEnabled());
 
         gui::DateRangeDialog open(settings, true);
-        QVERIFY(open.spePlaysCap->isEnabled());
-        QCOMPARE(open.spePlaysCap->singleStep(), 10000);
-        open.rbRangeYes->setChecked(true);
-        open.dtpDateEnd->setDate(QDate(2020, 6, 30));
-        open.spePlaysCap->setValue(20000);
+        QVERIFY(named<QSpinBox>(&open, u"spePlaysCap"_s)->isEnabled());
+        QCOMPARE(named<QSpinBox>(&open, u"spePlaysCap"_s)->singleStep(), 10000);
+        named<QRadioButton>(&open, u"rbRangeYes"_s)->setChecked(true);
+        named<QDateEdit>(&open, u"dtpDateEnd"_s)->setDate(QDate(2020, 6, 30));
+        named<QSpinBox>(&open, u"spePlaysCap"_s)->setValue(20000);
         Settings copy = settings;
         open.applyTo(copy);
         QVERIFY(copy.date_range);
@@ -166,8 +167,8 @@ private slots:
             gui::StyleDialog dialog(session, ini);
             QCOMPARE(dialog.windowTitle(), u"Select a style"_s);
             QStringList names;
-            for (int i = 0; i < dialog.lstStyles->count(); ++i)
-                names.append(dialog.lstStyles->item(i)->text());
+            for (int i = 0; i < named<QListWidget>(&dialog, u"lstStyles"_s)->count(); ++i)
+                names.append(named<QListWidget>(&dialog, u"lstStyles"_s)->item(i)->text());
             QVERIFY(names.contains(u"Windows"_s));
             QVERIFY(names.contains(u"Fusion"_s));
             QStringList sorted = names;
@@ -175,19 +176,21 @@ private slots:
             QCOMPARE(names, sorted);
 
             // A click previews; Cancel puts the stored style back.
-            QListWidgetItem *windows =
-                dialog.lstStyles->findItems(u"Windows"_s, Qt::MatchExactly).first();
-            emit dialog.lstStyles->itemClicked(windows);
+            QListWidgetItem *windows = named<QListWidget>(&dialog, u"lstStyles"_s)
+                                           ->findItems(u"Windows"_s, Qt::MatchExactly)
+                                           .first();
+            emit named<QListWidget>(&dialog, u"lstStyles"_s)->itemClicked(windows);
             QCOMPARE(QApplication::style()->name().toLower(), u"windows"_s);
-            dialog.btnCancel->click();
+            named<QPushButton>(&dialog, u"btnCancel"_s)->click();
             QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
         }
         {
             gui::StyleDialog dialog(session, ini);
-            QListWidgetItem *windows =
-                dialog.lstStyles->findItems(u"Windows"_s, Qt::MatchExactly).first();
-            dialog.lstStyles->setCurrentItem(windows);
-            dialog.btnSelect->click();
+            QListWidgetItem *windows = named<QListWidget>(&dialog, u"lstStyles"_s)
+                                           ->findItems(u"Windows"_s, Qt::MatchExactly)
+                                           .first();
+            named<QListWidget>(&dialog, u"lstStyles"_s)->setCurrentItem(windows);
+            named<QPushButton>(&dialog, u"btnSelect"_s)->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(QApplication::style()->name().toLower(), u"windows"_s);
             QCOMPARE(session.settings.style, u"Windows"_s);
@@ -208,18 +211,20 @@ private slots:
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QCOMPARE(paths->windowTitle(), u"Paths"_s);
         const QString folder = home.path();
-        QCOMPARE(paths->btnReset1->text(), u"Reset all paths to <"_s + folder + u">"_s);
-        QCOMPARE(paths->edtPathXML->text(), folder + u"xml"_s);
+        QCOMPARE(named<QPushButton>(paths, u"btnReset1"_s)->text(),
+                 u"Reset all paths to <"_s + folder + u">"_s);
+        QCOMPARE(named<QLineEdit>(paths, u"edtPathXML"_s)->text(), folder + u"xml"_s);
 
         // The third reset follows the result file and keeps it.
         const QString elsewhere = home.file(u"other/"_s);
-        paths->edtResult->setText(elsewhere + u"mine.txt"_s);
-        QCOMPARE(paths->btnReset3->text(), u"Reset all paths to <"_s + elsewhere + u">"_s);
-        paths->btnReset3->click();
-        QCOMPARE(paths->edtResult->text(), elsewhere + u"mine.txt"_s);
-        QCOMPARE(paths->edtPathXML->text(), elsewhere + u"xml"_s);
+        named<QLineEdit>(paths, u"edtResult"_s)->setText(elsewhere + u"mine.txt"_s);
+        QCOMPARE(named<QPushButton>(paths, u"btnReset3"_s)->text(),
+                 u"Reset all paths to <"_s + elsewhere + u">"_s);
+        named<QPushButton>(paths, u"btnReset3"_s)->click();
+        QCOMPARE(named<QLineEdit>(paths, u"edtResult"_s)->text(), elsewhere + u"mine.txt"_s);
+        QCOMPARE(named<QLineEdit>(paths, u"edtPathXML"_s)->text(), elsewhere + u"xml"_s);
         QCOMPARE(w->session().settings.modify, elsewhere + u"modify.txt"_s);
-        paths->btnReset1->click();
+        named<QPushButton>(paths, u"btnReset1"_s)->click();
         QCOMPARE(w->session().settings.result, folder + u"result.txt"_s);
 
         // Pickers: titles and filters; a cancelled one changes nothing; a
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(w->session().substitutions.size(), 1);
         named<QPushButton>(paths, u"btnBrowseXML"_s)->click();
         QCOMPARE(w.prompter->pickers.last(), u"Select XML cache path|"_s + folder + u"xml"_s);
-        QCOMPARE(paths->edtPathXML->text(), folder + u"xml"_s);
+        QCOMPARE(named<QLineEdit>(paths, u"edtPathXML"_s)->text(), folder + u"xml"_s);
         w.prompter->picks.enqueue(elsewhere + u"changes2.txt"_s);
         named<QPushButton>(paths, u"btnBrowseChange"_s)->click();
         QVERIFY(w.prompter->pickers.last().endsWith(u"|txt file (*.txt);;All files (*)"_s));

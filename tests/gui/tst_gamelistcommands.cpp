@@ -31,9 +31,10 @@ QByteArray game(const char *id, const char *name, const char *year)
 // Double-clicks the line of the game list shown at that row.
 void doubleClickRow(gui::TfrmMain &w, int row)
 {
-    QTextCursor cursor(w.meRes->document()->findBlockByNumber(row));
-    const QRect rect = w.meRes->cursorRect(cursor);
-    QTest::mouseDClick(w.meRes->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(2, 0));
+    QTextCursor cursor(named<QPlainTextEdit>(&w, u"meRes"_s)->document()->findBlockByNumber(row));
+    const QRect rect = named<QPlainTextEdit>(&w, u"meRes"_s)->cursorRect(cursor);
+    QTest::mouseDClick(named<QPlainTextEdit>(&w, u"meRes"_s)->viewport(), Qt::LeftButton, {},
+                       rect.center() + QPoint(2, 0));
 }
 
 QStringList firstFields(const QStringList &lines)
@@ -56,13 +57,14 @@ private slots:
         home.write(u"result.txt"_s, kHeader + game("13", "Late", "2004") +
                                         game("7", "Yearless", "") + game("9", "Early", "1995"));
         WindowUnderTest w(home.path());
-        w->actResSortYear->trigger();
+        w.get<QAction>(u"actResSortYear"_s)->trigger();
         const QStringList expected{u"id"_s, u"7"_s, u"9"_s, u"13"_s};
         QCOMPARE(firstFields(w->session().slResult), expected);
-        QCOMPARE(firstFields(w->meRes->toPlainText().split(u'\n')), expected);
+        QCOMPARE(firstFields(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().split(u'\n')),
+                 expected);
         QCOMPARE(firstFields(LoadTextFile(home.file(u"result.txt"_s))), expected);
 
-        w->actResSortName->trigger();
+        w.get<QAction>(u"actResSortName"_s)->trigger();
         QCOMPARE(firstFields(w->session().slResult),
                  (QStringList{u"id"_s, u"9"_s, u"13"_s, u"7"_s}));
     }
@@ -74,10 +76,10 @@ private slots:
                                         game("13", "Second", "2004") + game("5", "Other", "1") +
                                         game("13", "Third", "2004"));
         WindowUnderTest w(home.path());
-        QCOMPARE(w->labCount2->text(), u"4"_s);
-        w->actRemoveDup->trigger();
-        QCOMPARE(w->labCount2->text(), u"2"_s);
-        QCOMPARE(w->meRes->document()->blockCount(), 3);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"4"_s);
+        w.get<QAction>(u"actRemoveDup"_s)->trigger();
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"2"_s);
+        QCOMPARE(w.get<QPlainTextEdit>(u"meRes"_s)->document()->blockCount(), 3);
         QVERIFY(w->session().slResult.at(1).contains(u"First"_s));
         // Written at shutdown, not at once.
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 5);
@@ -90,10 +92,10 @@ private slots:
         TempFolder home;
         home.write(u"result.txt"_s, kHeader + game("13", "A", "1"));
         WindowUnderTest w(home.path());
-        w->btnResClear->click();
+        w.get<QPushButton>(u"btnResClear"_s)->click();
         QVERIFY(w->session().slResult.isEmpty());
-        QVERIFY(w->meRes->toPlainText().isEmpty());
-        QCOMPARE(w->labCount2->text(), u"0"_s);
+        QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().isEmpty());
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"0"_s);
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
         // Nothing to save at shutdown: the file stays as it was.
         w->close();
@@ -106,24 +108,24 @@ private slots:
         home.write(u"result.txt"_s, kHeader + game("13", "A", "1"));
         home.write(u"result_old.txt"_s, kHeader + game("5", "Old", "1"));
         WindowUnderTest w(home.path());
-        w->btnResClear->click();
+        w.get<QPushButton>(u"btnResClear"_s)->click();
         w.prompter->yesNo.enqueue(false);
-        w->btnCopyResultOld->click();
+        w.get<QPushButton>(u"btnCopyResultOld"_s)->click();
         QCOMPARE(w.prompter->questions.last(), u"Do you want to copy \""_s +
                                                    home.file(u"result_old.txt"_s) + u"\" on \""_s +
                                                    home.file(u"result.txt"_s) + u"\"?"_s);
         QCOMPARE(firstFields(w->session().slResult), (QStringList{u"id"_s, u"13"_s}));
-        QCOMPARE(w->labCount2->text(), u"1"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"1"_s);
 
         w.prompter->yesNo.enqueue(true);
-        w->btnCopyResultOld->click();
+        w.get<QPushButton>(u"btnCopyResultOld"_s)->click();
         QCOMPARE(firstFields(w->session().slResult), (QStringList{u"id"_s, u"5"_s}));
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).value(1).left(2), u"5,"_s);
 
         // And the other way: the old result takes the result's content.
         home.write(u"result.txt"_s, kHeader + game("42", "New", "1"));
         w.prompter->yesNo.enqueue(true);
-        w->btnCopyResult->click();
+        w.get<QPushButton>(u"btnCopyResult"_s)->click();
         QCOMPARE(LoadTextFile(home.file(u"result_old.txt"_s)).value(1).left(3), u"42,"_s);
         QVERIFY(w.prompter->messages.isEmpty());
     }
@@ -133,7 +135,7 @@ private slots:
         TempFolder home;
         home.write(u"tabulon.ini"_s, "[main]\r\nresult2=\r\n");
         WindowUnderTest w(home.path());
-        w->btnCopyResult->click();
+        w.get<QPushButton>(u"btnCopyResult"_s)->click();
         QCOMPARE(w.prompter->messages,
                  QStringList{u"You must specify both \"Result file\" and \"Old result file\""_s});
         QVERIFY(w.prompter->questions.isEmpty());
@@ -150,9 +152,9 @@ private slots:
 
         home.write(u"result.txt"_s,
                    kHeader + game("13", "Catan", "1995") + "13\r\n" + game("abc", "Bad", "1"));
-        w->loadGameList();
-        QSignalSpy chart(w.window.get(), &gui::TfrmMain::gameChartRequested);
-        QSignalSpy view(w.window.get(), &gui::TfrmMain::gameListViewRequested);
+        w->commandHost().loadGameList();
+        QSignalSpy chart(&w->commandHost(), &gui::CommandHost::gameChartRequested);
+        QSignalSpy view(&w->commandHost(), &gui::CommandHost::gameListViewRequested);
         doubleClickRow(*w.window, 1);
         QCOMPARE(chart.size(), 1);
         QCOMPARE(chart.first().at(0).toLongLong(), 13);

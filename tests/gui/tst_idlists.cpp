@@ -23,7 +23,7 @@ namespace {
 
 QStringList shownLines(const gui::TfrmMain &w)
 {
-    const QString text = w.meGList->toPlainText();
+    const QString text = named<QPlainTextEdit>(&w, u"meGList"_s)->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
@@ -32,13 +32,14 @@ void checkShown(const WindowUnderTest &w, const QStringList &expected)
 {
     QCOMPARE(w->session().idList, expected);
     QCOMPARE(shownLines(*w.window), expected);
-    QCOMPARE(w->labCount1->text(),
+    QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(),
              expected.isEmpty() ? QString() : QString::number(expected.size()));
 }
 
 void doubleClickList(gui::TfrmMain &w)
 {
-    QTest::mouseDClick(w.meGList->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(named<QPlainTextEdit>(&w, u"meGList"_s)->viewport(), Qt::LeftButton, {},
+                       QPoint(10, 10));
 }
 
 } // namespace
@@ -58,23 +59,23 @@ private slots:
                                       "000100,,,,,,,\"x\",3\r\n");
         WindowUnderTest w(home.path());
         w->show();
-        QCOMPARE(w->labCount1->text(), u"4"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"4"_s);
 
-        w->actGListSortVote->trigger();
+        w.get<QAction>(u"actGListSortVote"_s)->trigger();
         checkShown(w, {u"000822,N/A,\"\",\"\",\"\",004720,\"ann\""_s, u"000100,,,,,,,\"x\",3"_s,
                        u"000002,6.5"_s, u"000013,7.25,,,,,,\"text\",12,0,,,bob"_s});
-        QVERIFY(w->btnGListSort->isEnabled());
+        QVERIFY(w.get<QToolButton>(u"btnGListSort"_s)->isEnabled());
 
-        w->actGListSortThumbs->trigger();
+        w.get<QAction>(u"actGListSortThumbs"_s)->trigger();
         QCOMPARE(
             w->session().idList.mid(2),
             (QStringList{u"000100,,,,,,,\"x\",3"_s, u"000013,7.25,,,,,,\"text\",12,0,,,bob"_s}));
 
-        w->actGListSortID->trigger();
+        w.get<QAction>(u"actGListSortID"_s)->trigger();
         QCOMPARE(w->session().idList.value(0), u"000002,6.5"_s);
         QCOMPARE(w->session().idList.value(3).left(6), u"000822"_s);
 
-        QTest::mouseClick(w->btnGListClear, Qt::LeftButton);
+        QTest::mouseClick(w.get<QPushButton>(u"btnGListClear"_s), Qt::LeftButton);
         checkShown(w, {});
         QVERIFY(w.prompter->messages.isEmpty());
     }
@@ -87,30 +88,32 @@ private slots:
         home.write(u"tabulon.ini"_s, "[main]\r\nfull=1\r\nuser=ann\r\n");
         WindowUnderTest w(home.path());
         w->show();
-        QVERIFY(w->btnGListFill->isVisible() && w->btnGListCheck->isVisible());
-        QVERIFY(w->edtStart->isVisible() && w->edtEnd->isVisible());
-        QCOMPARE(w->cobUser->count(), 2);
+        QVERIFY(w.get<QPushButton>(u"btnGListFill"_s)->isVisible() &&
+                w.get<QPushButton>(u"btnGListCheck"_s)->isVisible());
+        QVERIFY(w.get<QLineEdit>(u"edtStart"_s)->isVisible() &&
+                w.get<QLineEdit>(u"edtEnd"_s)->isVisible());
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 2);
 
         // Bounds that are not integers: nothing happens.
-        w->edtStart->setText(u"x"_s);
-        w->edtEnd->setText(u"101"_s);
-        w->btnGListFill->click();
+        w.get<QLineEdit>(u"edtStart"_s)->setText(u"x"_s);
+        w.get<QLineEdit>(u"edtEnd"_s)->setText(u"101"_s);
+        w.get<QPushButton>(u"btnGListFill"_s)->click();
         checkShown(w, {});
-        QCOMPARE(w->cobUser->count(), 2);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 2);
 
-        w->edtStart->setText(u"98"_s);
-        w->btnGListFill->click();
+        w.get<QLineEdit>(u"edtStart"_s)->setText(u"98"_s);
+        w.get<QPushButton>(u"btnGListFill"_s)->click();
         checkShown(w, {u"000098"_s, u"000099"_s, u"000100"_s, u"000101"_s});
         // The pickers lose their entries, not their text; the files stay.
-        QCOMPARE(w->cobUser->count(), 0);
-        QCOMPARE(w->cobGeeklist->count(), 0);
-        QCOMPARE(w->cobUser->currentText(), u"ann"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 0);
+        QCOMPARE(w.get<QComboBox>(u"cobGeeklist"_s)->count(), 0);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->currentText(), u"ann"_s);
         QCOMPARE(w->session().settings.user, u"ann"_s);
         QCOMPARE(LoadTextFile(home.file(u"history.txt"_s)).size(), 2);
 
-        w->edtStart->setText(u"5"_s);
-        w->edtEnd->setText(u"3"_s);
-        w->btnGListFill->click();
+        w.get<QLineEdit>(u"edtStart"_s)->setText(u"5"_s);
+        w.get<QLineEdit>(u"edtEnd"_s)->setText(u"3"_s);
+        w.get<QPushButton>(u"btnGListFill"_s)->click();
         checkShown(w, {});
     }
 
@@ -119,14 +122,16 @@ private slots:
         TempFolder home;
         WindowUnderTest w(home.path());
         w->show();
-        for (QWidget *tool :
-             {static_cast<QWidget *>(w->btnGListFill), static_cast<QWidget *>(w->btnGListCheck),
-              static_cast<QWidget *>(w->edtStart), static_cast<QWidget *>(w->edtEnd)})
+        for (QWidget *tool : {static_cast<QWidget *>(w.get<QPushButton>(u"btnGListFill"_s)),
+                              static_cast<QWidget *>(w.get<QPushButton>(u"btnGListCheck"_s)),
+                              static_cast<QWidget *>(w.get<QLineEdit>(u"edtStart"_s)),
+                              static_cast<QWidget *>(w.get<QLineEdit>(u"edtEnd"_s))})
             QVERIFY2(tool->isHidden(), qPrintable(tool->objectName()));
-        for (QWidget *tool :
-             {static_cast<QWidget *>(w->btnGListSort), static_cast<QWidget *>(w->btnGListClear),
-              static_cast<QWidget *>(w->btnLoad), static_cast<QWidget *>(w->btnSave),
-              static_cast<QWidget *>(w->btnSaveAs)})
+        for (QWidget *tool : {static_cast<QWidget *>(w.get<QToolButton>(u"btnGListSort"_s)),
+                              static_cast<QWidget *>(w.get<QPushButton>(u"btnGListClear"_s)),
+                              static_cast<QWidget *>(w.get<QPushButton>(u"btnLoad"_s)),
+                              static_cast<QWidget *>(w.get<QPushButton>(u"btnSave"_s)),
+                              static_cast<QWidget *>(w.get<QPushButton>(u"btnSaveAs"_s))})
             QVERIFY2(tool->isVisible(), qPrintable(tool->objectName()));
     }
 
@@ -137,7 +142,7 @@ private slots:
         home.write(u"xml/000013.xml"_s, "<boardgames/>");
         home.write(u"gamelist.txt"_s, "000013\r\n14\r\n13\r\n000013,7.5\r\n");
         WindowUnderTest w(home.path());
-        w->btnGListCheck->click();
+        w.get<QPushButton>(u"btnGListCheck"_s)->click();
         checkShown(w, {u"14"_s, u"000013,7.5"_s});
     }
 
@@ -172,12 +177,12 @@ private slots:
         WindowUnderTest w(home.path());
 
         // Cancelled: nothing changes.
-        w->btnLoad->click();
+        w.get<QPushButton>(u"btnLoad"_s)->click();
         checkShown(w, {u"000001"_s});
         QCOMPARE(w.prompter->pickers.value(0), u"Load||Text file (*.txt);;BGG DB info (*.csv)"_s);
 
         w.prompter->picks.enqueue(file);
-        w->btnLoad->click();
+        w.get<QPushButton>(u"btnLoad"_s)->click();
         checkShown(w, expected);
         QCOMPARE(w->session().pathGList, becomesListFile ? file : QString());
         QVERIFY(w.prompter->messages.isEmpty());
@@ -190,7 +195,7 @@ private slots:
         const QString file = home.write(u"bad.csv"_s, "objectname\n\xE9t\xE9\n");
         WindowUnderTest w(home.path());
         w.prompter->picks.enqueue(file);
-        w->btnLoad->click();
+        w.get<QPushButton>(u"btnLoad"_s)->click();
         checkShown(w, {u"000001"_s});
         QCOMPARE(w.prompter->messages.size(), 1);
     }
@@ -205,27 +210,27 @@ private slots:
 
         // Without a list file name "Save" asks as "as" does; cancelling
         // writes nothing.
-        w->btnSave->click();
+        w.get<QPushButton>(u"btnSave"_s)->click();
         QCOMPARE(w.prompter->pickers.value(0), u"Save as||TXT file (*.txt);;All files (*)|txt"_s);
         QVERIFY(!QFile::exists(target));
 
         w.prompter->picks.enqueue(target);
-        w->btnSave->click();
+        w.get<QPushButton>(u"btnSave"_s)->click();
         QCOMPARE(home.read(u"lists/mine.txt"_s), QByteArray("000013\r\n000822\r\n"));
         QCOMPARE(w->session().pathGList, target);
 
         // Now "Save" writes to that file without asking.
-        w->meGList->setPlainText(u"000013\n000822\n000002"_s);
-        w->btnSave->click();
+        w.get<QPlainTextEdit>(u"meGList"_s)->setPlainText(u"000013\n000822\n000002"_s);
+        w.get<QPushButton>(u"btnSave"_s)->click();
         QCOMPARE(w.prompter->pickers.size(), 2);
         QCOMPARE(LoadTextFile(target), (QStringList{u"000013"_s, u"000822"_s, u"000002"_s}));
 
         // "as" always asks, and the new name becomes the list file name;
         // with "Save as unicode" the file is UTF-8 with a byte-order mark.
-        w->cbUnicode->setChecked(true);
+        w.get<QCheckBox>(u"cbUnicode"_s)->setChecked(true);
         const QString other = home.file(u"other.txt"_s);
         w.prompter->picks.enqueue(other);
-        w->btnSaveAs->click();
+        w.get<QPushButton>(u"btnSaveAs"_s)->click();
         QCOMPARE(home.read(u"other.txt"_s), QByteArray("\xEF\xBB\xBF"
                                                        "000013\r\n000822\r\n000002\r\n"));
         QCOMPARE(w->session().pathGList, other);
@@ -240,7 +245,7 @@ private slots:
         home.write(u"blocker"_s, "a file where a folder should be");
         WindowUnderTest w(home.path());
         w.prompter->picks.enqueue(home.file(u"blocker/list.txt"_s));
-        w->btnSaveAs->click();
+        w.get<QPushButton>(u"btnSaveAs"_s)->click();
         QCOMPARE(w.prompter->messages.size(), 1);
     }
 
@@ -250,13 +255,13 @@ private slots:
         home.write(u"tabulon.ini"_s, "[main]\r\naction=1\r\nremovedup=1\r\n");
         home.write(u"gamelist.txt"_s, "000013,7.5\r\n");
         WindowUnderTest w(home.path());
-        w->actFromResToList->trigger();
+        w.get<QAction>(u"actFromResToList"_s)->trigger();
         QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
         checkShown(w, {u"000013,7.5"_s});
 
         home.write(u"result.txt"_s, "id,name\r\n13,\"A\"\r\n822,\"B\"\r\nx,\"C\"\r\n2,\"D\"\r\n");
-        w->loadGameList();
-        w->actFromResToList->trigger();
+        w->commandHost().loadGameList();
+        w.get<QAction>(u"actFromResToList"_s)->trigger();
         checkShown(w, {u"000013,7.5"_s, u"000822"_s, u"000002"_s});
     }
 
@@ -266,12 +271,12 @@ private slots:
         WindowUnderTest w(home.path());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        QSignalSpy view(w.window.get(), &gui::TfrmMain::idListViewRequested);
+        QSignalSpy view(&w->commandHost(), &gui::CommandHost::idListViewRequested);
         doubleClickList(*w.window);
         QCOMPARE(w.prompter->messages, QStringList{u"The collection list empty"_s});
         QCOMPARE(view.size(), 0);
 
-        w->meGList->setPlainText(u"000013\n000822"_s);
+        w.get<QPlainTextEdit>(u"meGList"_s)->setPlainText(u"000013\n000822"_s);
         doubleClickList(*w.window);
         QCOMPARE(view.size(), 1);
         QCOMPARE(view.first().at(0).toString(), u"000013\n000822"_s);

@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window makes an engine per operation; all of them answer from one
-// fake, so a test sees every request of a command and what followed it.
+// The window's engine answers from a fake, so a test sees every request of
+// a command and what followed it.
 // A failed download is asked again until Stop: an address the fake does not
 // answer stops the run at once and is kept for the test to report.
 class SharedFake : public Downloader
@@ -56,8 +56,7 @@ struct Site
 {
     explicit Site(gui::TfrmMain &w)
     {
-        w.setDownloaderFactory(
-            [this, &w] { return std::make_unique<SharedFake>(fake, w, unanswered); });
+        w.setDownloader(std::make_unique<SharedFake>(fake, w, unanswered));
     }
     FakeDownloader fake;
     QStringList unanswered;
@@ -147,12 +146,15 @@ struct Seen
 Seen look(gui::TfrmMain &w)
 {
     Seen seen;
-    seen.progress = w.labCurrent->text();
+    seen.progress = named<QLabel>(&w, u"labCurrent"_s)->text();
     seen.busy = w.isBusy();
-    seen.stopShown = w.btnStop->isVisible();
-    seen.toolsDisabled = !w.btnGListClear->isEnabled() && !w.btnLoad->isEnabled() &&
-                         !w.actLoadUser->isEnabled() && !w.actLoadGeeklist->isEnabled() &&
-                         !w.actFromResToList->isEnabled() && !w.meGList->isEnabled();
+    seen.stopShown = named<QPushButton>(&w, u"btnStop"_s)->isVisible();
+    seen.toolsDisabled = !named<QPushButton>(&w, u"btnGListClear"_s)->isEnabled() &&
+                         !named<QPushButton>(&w, u"btnLoad"_s)->isEnabled() &&
+                         !named<QAction>(&w, u"actLoadUser"_s)->isEnabled() &&
+                         !named<QAction>(&w, u"actLoadGeeklist"_s)->isEnabled() &&
+                         !named<QAction>(&w, u"actFromResToList"_s)->isEnabled() &&
+                         !named<QPlainTextEdit>(&w, u"meGList"_s)->isEnabled();
     return seen;
 }
 
@@ -200,8 +202,8 @@ private slots:
         };
 
         chooseAction(*w.window, action);
-        w->cobUser->setCurrentText(u"ann"_s);
-        w->actLoadUser->trigger();
+        w.get<QComboBox>(u"cobUser"_s)->setCurrentText(u"ann"_s);
+        w.get<QAction>(u"actLoadUser"_s)->trigger();
         QVERIFY2(site.unanswered.isEmpty(), qPrintable(site.unanswered.join(u' ')));
 
         QCOMPARE(progress, (QStringList{u"Loading data for user ann..."_s,
@@ -210,20 +212,22 @@ private slots:
 
         const QStringList &list = w->session().idList;
         QCOMPARE(list, expected);
-        QCOMPARE(w->meGList->toPlainText(), list.join(u'\n'));
-        QCOMPARE(w->labCount1->text(), QString::number(list.size()));
+        QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), list.join(u'\n'));
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), QString::number(list.size()));
 
         // The user joins the picker's list in order; the list sources of
         // the other loaders are emptied.
         QCOMPARE(w->session().historyUsers, (QStringList{u"ann"_s, u"bob"_s, u"carl"_s}));
-        QCOMPARE(w->cobUser->itemText(0), u"ann"_s);
-        QCOMPARE(w->cobUser->count(), 3);
-        QCOMPARE(w->cobUser->currentText(), u"ann"_s);
-        QVERIFY(w->cobGeeklist->currentText().isEmpty());
-        QVERIFY(w->cobFamily->currentText().isEmpty());
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->itemText(0), u"ann"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 3);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->currentText(), u"ann"_s);
+        QVERIFY(w.get<QComboBox>(u"cobGeeklist"_s)->currentText().isEmpty());
+        QVERIFY(w.get<QComboBox>(u"cobFamily"_s)->currentText().isEmpty());
 
-        QVERIFY(!w->isBusy() && w->btnStop->isHidden() && w->labCurrent->text().isEmpty());
-        QVERIFY(w->btnGListClear->isEnabled() && w->actLoadUser->isEnabled());
+        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden() &&
+                w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
+        QVERIFY(w.get<QPushButton>(u"btnGListClear"_s)->isEnabled() &&
+                w.get<QAction>(u"actLoadUser"_s)->isEnabled());
         QVERIFY(w.prompter->messages.isEmpty());
 
         w->close();
@@ -246,12 +250,12 @@ private slots:
         Seen waiting;
         QTimer::singleShot(150, w.window.get(), [&] {
             waiting = look(*w.window);
-            QTest::mouseClick(w->btnStop, Qt::LeftButton);
+            QTest::mouseClick(w.get<QPushButton>(u"btnStop"_s), Qt::LeftButton);
         });
 
         QElapsedTimer clock;
         clock.start();
-        w->actLoadUser->trigger();
+        w.get<QAction>(u"actLoadUser"_s)->trigger();
 
         // The next ask was 20 seconds away: Stop ended the wait.
         QVERIFY(clock.elapsed() < 10000);
@@ -261,10 +265,11 @@ private slots:
         QVERIFY(waiting.busy && waiting.stopShown);
         QCOMPARE(w.prompter->messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
         QCOMPARE(w->session().idList, (QStringList{u"000005"_s, u"000013,7.5"_s}));
-        QCOMPARE(w->meGList->toPlainText(), u"000005\n000013,7.5"_s);
-        QCOMPARE(w->labCount1->text(), u"2"_s);
-        QVERIFY(!w->isBusy() && w->btnStop->isHidden() && w->labCurrent->text().isEmpty());
-        QVERIFY(w->actLoadUser->isEnabled());
+        QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), u"000005\n000013,7.5"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"2"_s);
+        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden() &&
+                w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
+        QVERIFY(w.get<QAction>(u"actLoadUser"_s)->isEnabled());
     }
 
     void autoLoadGamesAfterTheCollection()
@@ -285,7 +290,7 @@ private slots:
             return std::nullopt;
         };
 
-        w->actLoadUser->trigger();
+        w.get<QAction>(u"actLoadUser"_s)->trigger();
         QVERIFY2(site.unanswered.isEmpty(), qPrintable(site.unanswered.join(u' ')));
 
         QCOMPARE(firstFields(w->session().idList), (QStringList{u"000013"_s, u"002301"_s}));
@@ -294,10 +299,10 @@ private slots:
         QCOMPARE(site.fake.requests.value(2).url, u"https://example.invalid/tabulon.ver"_s);
         QCOMPARE(w->windowTitle(), u"Tabulon64 - Ver 1.29 (this version is up-to-date)"_s);
         QCOMPARE(firstFields(w->session().slResult), (QStringList{u"id"_s, u"13"_s, u"2301"_s}));
-        QCOMPARE(w->labCount2->text(), u"2"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"2"_s);
         QCOMPARE(firstFields(LoadTextFile(home.file(u"result.txt"_s))).mid(1),
                  (QStringList{u"13"_s, u"2301"_s}));
-        QVERIFY(!w->isBusy() && w->actStart->isEnabled());
+        QVERIFY(!w->isBusy() && w.get<QAction>(u"actStart"_s)->isEnabled());
         QVERIFY(w.prompter->messages.isEmpty());
     }
 
@@ -311,7 +316,7 @@ private slots:
         Site site(*w.window);
         QStringList progress;
         site.fake.serve = [&](const QString &url, int) -> std::optional<QByteArray> {
-            progress.append(w->labCurrent->text());
+            progress.append(w.get<QLabel>(u"labCurrent"_s)->text());
             if (url.contains(u"page=1&"_s))
                 return QByteArray("<tr><td class='collection_rank' align='center' >\n"
                                   "\t<a  href=\"/boardgame/13/harbour-lanterns\"   >x</a>\n"
@@ -319,18 +324,18 @@ private slots:
             return QByteArray("<html>no more games</html>\n");
         };
 
-        w->edtLargeCollection->setText(u" ann "_s);
-        w->actLoadLargeCollection->trigger();
+        w.get<QLineEdit>(u"edtLargeCollection"_s)->setText(u" ann "_s);
+        w.get<QAction>(u"actLoadLargeCollection"_s)->trigger();
         QVERIFY2(site.unanswered.isEmpty(), qPrintable(site.unanswered.join(u' ')));
 
         QCOMPARE(progress, (QStringList{u"Loading data for user ann, page 1..."_s,
                                         u"Loading data for user ann, page 2..."_s}));
         QCOMPARE(w->session().idList, (QStringList{u"000005"_s, u"000013"_s, u"002302"_s}));
-        QCOMPARE(w->labCount1->text(), u"3"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"3"_s);
         // Neither the version check nor the game loader follows this loader.
         QCOMPARE(site.fake.requests.size(), 2);
         QVERIFY(w->session().slResult.isEmpty());
-        QVERIFY(!w->isBusy() && w->btnStop->isHidden());
+        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden());
         QVERIFY(w.prompter->messages.isEmpty());
     }
 
@@ -388,14 +393,14 @@ private slots:
         QVERIFY(seen.progress.startsWith(u"Loading "_s) && seen.progress.endsWith(u"..."_s));
         QVERIFY(seen.busy && seen.stopShown && seen.toolsDisabled);
         QCOMPARE(w->session().idList, expected);
-        QCOMPARE(w->labCount1->text(), QString::number(expected.size()));
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), QString::number(expected.size()));
 
         // The field names the list by its title now, and the picker offers
         // it again, in order.
         QCOMPARE(field->currentText(), entry);
         QCOMPARE(field->count(), 2);
         QCOMPARE(field->itemText(0), entry);
-        QVERIFY(w->cobUser->currentText().isEmpty());
+        QVERIFY(w.get<QComboBox>(u"cobUser"_s)->currentText().isEmpty());
         QVERIFY(w.prompter->messages.isEmpty());
 
         // Picking the entry again asks for the same list.
@@ -415,8 +420,8 @@ private slots:
         WindowUnderTest w(home.path());
         Site site(*w.window);
         site.fake.serve = [](const QString &, int) { return std::optional<QByteArray>(kGeeklist); };
-        w->cbGeeklistExtra->setChecked(true);
-        w->actLoadGeeklist->trigger();
+        w.get<QCheckBox>(u"cbGeeklistExtra"_s)->setChecked(true);
+        w.get<QAction>(u"actLoadGeeklist"_s)->trigger();
         QVERIFY2(site.unanswered.isEmpty(), qPrintable(site.unanswered.join(u' ')));
         QCOMPARE(site.fake.requests.value(0).url,
                  u"https://boardgamegeek.com/xmlapi/geeklist/123456?comments=1"_s);
@@ -448,7 +453,7 @@ private slots:
         QCOMPARE(w.prompter->messages, QStringList{message});
         QVERIFY(site.fake.requests.isEmpty());
         QCOMPARE(w->session().idList, QStringList{u"000005"_s});
-        QVERIFY(!w->isBusy() && w->actLoadUser->isEnabled());
+        QVERIFY(!w->isBusy() && w.get<QAction>(u"actLoadUser"_s)->isEnabled());
     }
 };
 

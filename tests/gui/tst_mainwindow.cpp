@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tabulon;
 using namespace tabulon::test;
@@ -130,9 +131,9 @@ private slots:
             QVERIFY2(b, qPrintable(name));
             QCOMPARE(b->text(), caption);
         }
-        QVERIFY(w->btnStop->isHidden());
-        QVERIFY(w->meRes->isReadOnly());
-        QVERIFY(!w->meGList->isReadOnly());
+        QVERIFY(w.get<QPushButton>(u"btnStop"_s)->isHidden());
+        QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->isReadOnly());
+        QVERIFY(!w.get<QPlainTextEdit>(u"meGList"_s)->isReadOnly());
     }
 
     // Without a settings file every control shows its default.
@@ -140,24 +141,26 @@ private slots:
     {
         TempFolder home;
         WindowUnderTest w(home.path());
-        QCOMPARE(w->cbTagOwn->checkState(), Qt::Checked);
-        for (QCheckBox *box : {w->cbTagPrev, w->cbTagTrade, w->cbTagWant, w->cbTagToPlay,
-                               w->cbTagToBuy, w->cbTagWish, w->cbTagPre})
+        QCOMPARE(w.get<QCheckBox>(u"cbTagOwn"_s)->checkState(), Qt::Checked);
+        for (QCheckBox *box : {w.get<QCheckBox>(u"cbTagPrev"_s), w.get<QCheckBox>(u"cbTagTrade"_s),
+                               w.get<QCheckBox>(u"cbTagWant"_s), w.get<QCheckBox>(u"cbTagToPlay"_s),
+                               w.get<QCheckBox>(u"cbTagToBuy"_s), w.get<QCheckBox>(u"cbTagWish"_s),
+                               w.get<QCheckBox>(u"cbTagPre"_s)})
             QCOMPARE(box->checkState(), Qt::PartiallyChecked);
         QVERIFY(named<QRadioButton>(w.window.get(), u"rgAction_0"_s)->isChecked());
-        QCOMPARE(w->speWait->value(), 2000);
-        QCOMPARE(w->cobGenre->currentText(), u"Boardgames"_s);
-        QCOMPARE(w->cobCartomat->currentText(), u"Wait for user input"_s);
+        QCOMPARE(w.get<QSpinBox>(u"speWait"_s)->value(), 2000);
+        QCOMPARE(w.get<QComboBox>(u"cobGenre"_s)->currentText(), u"Boardgames"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobCartomat"_s)->currentText(), u"Wait for user input"_s);
         QVERIFY(named<QRadioButton>(w.window.get(), u"rgImages_2"_s)->isChecked());
-        QCOMPARE(w->dtpFromDate->date(), QDate(2000, 1, 1));
+        QCOMPARE(w.get<QDateEdit>(u"dtpFromDate"_s)->date(), QDate(2000, 1, 1));
         // The display switches are off: the extra tools and the alternate
         // engine are hidden, the calls delay is bounded, the picture shows.
-        QVERIFY(w->edtStart->isHidden());
-        QVERIFY(w->edtEnd->isHidden());
-        QVERIFY(w->cbEngineAlt->isHidden());
-        QVERIFY(!w->imgBGGpowered->isHidden());
-        QCOMPARE(w->speWait->minimum(), 2000);
-        QCOMPARE(w->speWait->maximum(), 120000);
+        QVERIFY(w.get<QLineEdit>(u"edtStart"_s)->isHidden());
+        QVERIFY(w.get<QLineEdit>(u"edtEnd"_s)->isHidden());
+        QVERIFY(w.get<QCheckBox>(u"cbEngineAlt"_s)->isHidden());
+        QVERIFY(!w.get<QPushButton>(u"imgBGGpowered"_s)->isHidden());
+        QCOMPARE(w.get<QSpinBox>(u"speWait"_s)->minimum(), 2000);
+        QCOMPARE(w.get<QSpinBox>(u"speWait"_s)->maximum(), 120000);
     }
 
     void startUpReadsAndShutdownWrites()
@@ -176,45 +179,45 @@ private slots:
         {
             WindowUnderTest w(home.path());
             w->show();
-            QCOMPARE(w->cobUser->currentText(), u"alice"_s);
-            QCOMPARE(w->cobUser->count(), 2);
-            QCOMPARE(w->cbTagPrev->checkState(), Qt::Unchecked);
-            QCOMPARE(w->cbTagWant->checkState(), Qt::Checked);
+            QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->currentText(), u"alice"_s);
+            QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 2);
+            QCOMPARE(w.get<QCheckBox>(u"cbTagPrev"_s)->checkState(), Qt::Unchecked);
+            QCOMPARE(w.get<QCheckBox>(u"cbTagWant"_s)->checkState(), Qt::Checked);
             QVERIFY(named<QRadioButton>(w.window.get(), u"rgImages_0"_s)->isChecked());
-            QVERIFY(!w->rgRes->isEnabled()); // Images is "None"
+            QVERIFY(!w.get<QGroupBox>(u"rgRes"_s)->isEnabled()); // Images is "None"
             QVERIFY(named<QRadioButton>(w.window.get(), u"rgAction_2"_s)->isChecked());
-            QCOMPARE(w->speWait->value(), 500); // unbounded with hiddenfeature
-            QVERIFY(!w->cbEngineAlt->isHidden());
-            QVERIFY(w->imgBGGpowered->isHidden());
-            QVERIFY(!w->edtStart->isHidden());
-            QCOMPARE(w->edtStart->text(), u"100"_s);
-            QCOMPARE(w->cobCartomat->currentIndex(), 3);
-            QCOMPARE(w->cobGenre->currentText(), u"Videogames"_s);
-            QVERIFY(!w->cbDescri->isChecked());
-            QCOMPARE(w->btnTogglePath->text(), u"Hide paths"_s);
+            QCOMPARE(w.get<QSpinBox>(u"speWait"_s)->value(), 500); // unbounded with hiddenfeature
+            QVERIFY(!w.get<QCheckBox>(u"cbEngineAlt"_s)->isHidden());
+            QVERIFY(w.get<QPushButton>(u"imgBGGpowered"_s)->isHidden());
+            QVERIFY(!w.get<QLineEdit>(u"edtStart"_s)->isHidden());
+            QCOMPARE(w.get<QLineEdit>(u"edtStart"_s)->text(), u"100"_s);
+            QCOMPARE(w.get<QComboBox>(u"cobCartomat"_s)->currentIndex(), 3);
+            QCOMPARE(w.get<QComboBox>(u"cobGenre"_s)->currentText(), u"Videogames"_s);
+            QVERIFY(!w.get<QCheckBox>(u"cbDescri"_s)->isChecked());
+            QCOMPARE(w.get<QPushButton>(u"btnTogglePath"_s)->text(), u"Hide paths"_s);
             auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
             QVERIFY(paths->isVisible());
-            QCOMPARE(paths->edtResult->text(), home.file(u"result.txt"_s));
-            QCOMPARE(w->cobProfiles->count(), 1);
-            QCOMPARE(w->cobProfiles->itemText(0), u"second.ini"_s);
-            QCOMPARE(w->cobProfiles->currentIndex(), -1);
-            QCOMPARE(w->meGList->toPlainText(), u"000013\n002301"_s);
-            QCOMPARE(w->labCount1->text(), u"2"_s);
-            QCOMPARE(w->labCount2->text(), u"2"_s);
-            QVERIFY(w->meRes->toPlainText().startsWith(u"id,name\n13,"_s));
+            QCOMPARE(named<QLineEdit>(paths, u"edtResult"_s)->text(), home.file(u"result.txt"_s));
+            QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->count(), 1);
+            QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->itemText(0), u"second.ini"_s);
+            QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->currentIndex(), -1);
+            QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), u"000013\n002301"_s);
+            QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"2"_s);
+            QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"2"_s);
+            QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().startsWith(u"id,name\n13,"_s));
             QVERIFY(w->session().checkFirst);
             QVERIFY(w->session().lastDownload.isValid());
 
             // The person changes some options and the lists.
-            w->cobUser->setCurrentText(u"dave"_s);
-            w->cbTagOwn->setCheckState(Qt::PartiallyChecked);
+            w.get<QComboBox>(u"cobUser"_s)->setCurrentText(u"dave"_s);
+            w.get<QCheckBox>(u"cbTagOwn"_s)->setCheckState(Qt::PartiallyChecked);
             named<QRadioButton>(w.window.get(), u"rgImages_1"_s)->click();
-            QVERIFY(w->rgRes->isEnabled());
-            w->speWait->setValue(3000);
-            w->cbDescri->setChecked(true);
-            w->meGList->setPlainText(u"000013\n002301\n005403"_s);
-            QCOMPARE(w->labCount1->text(), u"3"_s);
-            w->actRemoveDup->trigger(); // nothing to remove, but shows again
+            QVERIFY(w.get<QGroupBox>(u"rgRes"_s)->isEnabled());
+            w.get<QSpinBox>(u"speWait"_s)->setValue(3000);
+            w.get<QCheckBox>(u"cbDescri"_s)->setChecked(true);
+            w.get<QPlainTextEdit>(u"meGList"_s)->setPlainText(u"000013\n002301\n005403"_s);
+            QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"3"_s);
+            w.get<QAction>(u"actRemoveDup"_s)->trigger(); // nothing to remove, but shows again
             w->close();
             QVERIFY(w.prompter->messages.isEmpty());
         }
@@ -244,25 +247,25 @@ private slots:
         home.write(u"Second.INI"_s, "[main]\r\nuser=carol\r\ncountdup=1\r\n");
         WindowUnderTest w(home.path());
         // The profile named last is selected, but the settings file's values hold.
-        QCOMPARE(w->cobProfiles->currentText(), u"second.ini"_s);
-        QCOMPARE(w->cobUser->currentText(), u"alice"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->currentText(), u"second.ini"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->currentText(), u"alice"_s);
 
         // Choosing it loads it: its values, and defaults for what it lacks.
-        w->cobProfiles->activated(0);
-        QCOMPARE(w->cobUser->currentText(), u"carol"_s);
-        QVERIFY(w->cbCountDup->isChecked());
-        QVERIFY(w->cbCountDupRem->isEnabled());
+        w.get<QComboBox>(u"cobProfiles"_s)->activated(0);
+        QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->currentText(), u"carol"_s);
+        QVERIFY(w.get<QCheckBox>(u"cbCountDup"_s)->isChecked());
+        QVERIFY(w.get<QCheckBox>(u"cbCountDupRem"_s)->isEnabled());
 
         w.prompter->texts.enqueue(u"mine.txt"_s);
-        w->actProfileSave->trigger();
+        w.get<QAction>(u"actProfileSave"_s)->trigger();
         QCOMPARE(w.prompter->questions.last(), u"Save a new profile|Profile name"_s);
         QVERIFY(QFileInfo::exists(home.file(u"mine.ini"_s)));
-        QCOMPARE(w->cobProfiles->currentText(), u"mine.ini"_s);
+        QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->currentText(), u"mine.ini"_s);
         QCOMPARE(iniValue(home.file(u"mine.ini"_s), u"main"_s, u"user"_s), u"carol"_s);
 
         // A cancelled name saves nothing.
-        w->actProfileSave->trigger();
-        QCOMPARE(w->cobProfiles->count(), 2);
+        w.get<QAction>(u"actProfileSave"_s)->trigger();
+        QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->count(), 2);
     }
 
     void optionDependencies_data()
@@ -319,24 +322,24 @@ private slots:
     {
         TempFolder home;
         WindowUnderTest w(home.path());
-        w->cbOverXML->setChecked(true);
-        QVERIFY(w->speReload->isEnabled());
-        w->cbSingleCall->setChecked(true);
-        QVERIFY(!w->speReload->isEnabled());
+        w.get<QCheckBox>(u"cbOverXML"_s)->setChecked(true);
+        QVERIFY(w.get<QSpinBox>(u"speReload"_s)->isEnabled());
+        w.get<QCheckBox>(u"cbSingleCall"_s)->setChecked(true);
+        QVERIFY(!w.get<QSpinBox>(u"speReload"_s)->isEnabled());
         // The disabled boxes keep their states.
-        QVERIFY(w->cbOverXML->isChecked());
-        QVERIFY(w->cbPrice->isChecked());
+        QVERIFY(w.get<QCheckBox>(u"cbOverXML"_s)->isChecked());
+        QVERIFY(w.get<QCheckBox>(u"cbPrice"_s)->isChecked());
     }
 
     void resolutionFollowsImages()
     {
         TempFolder home;
         WindowUnderTest w(home.path());
-        QVERIFY(w->rgRes->isEnabled());
+        QVERIFY(w.get<QGroupBox>(u"rgRes"_s)->isEnabled());
         named<QRadioButton>(w.window.get(), u"rgImages_0"_s)->click();
-        QVERIFY(!w->rgRes->isEnabled());
+        QVERIFY(!w.get<QGroupBox>(u"rgRes"_s)->isEnabled());
         named<QRadioButton>(w.window.get(), u"rgImages_2"_s)->click();
-        QVERIFY(w->rgRes->isEnabled());
+        QVERIFY(w.get<QGroupBox>(u"rgRes"_s)->isEnabled());
     }
 
     // At start-up only "Download plays" enables the date range; afterwards
@@ -346,13 +349,13 @@ private slots:
         TempFolder home;
         home.write(u"tabulon.ini"_s, "[main]\r\ndown_play_user=1\r\n");
         WindowUnderTest w(home.path());
-        QVERIFY(!w->actDateEdit->isEnabled());
-        w->cbDownLang->setChecked(true); // any change applies the rules again
-        QVERIFY(w->actDateEdit->isEnabled());
-        w->cbDownPlayUser->setChecked(false);
-        QVERIFY(!w->actDateEdit->isEnabled());
-        w->cbDownPlays->setChecked(true);
-        QVERIFY(w->actDateEdit->isEnabled());
+        QVERIFY(!w.get<QAction>(u"actDateEdit"_s)->isEnabled());
+        w.get<QCheckBox>(u"cbDownLang"_s)->setChecked(true); // any change applies the rules again
+        QVERIFY(w.get<QAction>(u"actDateEdit"_s)->isEnabled());
+        w.get<QCheckBox>(u"cbDownPlayUser"_s)->setChecked(false);
+        QVERIFY(!w.get<QAction>(u"actDateEdit"_s)->isEnabled());
+        w.get<QCheckBox>(u"cbDownPlays"_s)->setChecked(true);
+        QVERIFY(w.get<QAction>(u"actDateEdit"_s)->isEnabled());
     }
 
     void checkFirstIsSetAgain()
@@ -360,13 +363,13 @@ private slots:
         TempFolder home;
         WindowUnderTest w(home.path());
         w->session().checkFirst = false;
-        w->cbPrice->click(); // "Check ver." is on by default
+        w.get<QCheckBox>(u"cbPrice"_s)->click(); // "Check ver." is on by default
         QVERIFY(w->session().checkFirst);
         w->session().checkFirst = false;
-        w->cbCheckVer->setChecked(false);
-        w->cbPrice->click();
+        w.get<QCheckBox>(u"cbCheckVer"_s)->setChecked(false);
+        w.get<QCheckBox>(u"cbPrice"_s)->click();
         QVERIFY(!w->session().checkFirst);
-        w->cbCheckVer->setChecked(true);
+        w.get<QCheckBox>(u"cbCheckVer"_s)->setChecked(true);
         QVERIFY(w->session().checkFirst);
         QVERIFY(w->property("CheckFirst").toBool());
     }
@@ -377,9 +380,9 @@ private slots:
         home.write(u"tabulon.ini"_s, "[main]\r\ntag_own=0\r\ntag_trade=1\r\ntag_pre=0\r\n");
         WindowUnderTest w(home.path());
         QCOMPARE(w->session().settings.optionString(), u"02122220"_s);
-        w->actTagReset->trigger();
-        QCOMPARE(w->cbTagOwn->checkState(), Qt::Checked);
-        QCOMPARE(w->cbTagTrade->checkState(), Qt::PartiallyChecked);
+        w.get<QAction>(u"actTagReset"_s)->trigger();
+        QCOMPARE(w.get<QCheckBox>(u"cbTagOwn"_s)->checkState(), Qt::Checked);
+        QCOMPARE(w.get<QCheckBox>(u"cbTagTrade"_s)->checkState(), Qt::PartiallyChecked);
         QCOMPARE(w->session().settings.optionString(), u"12222222"_s);
     }
 
@@ -390,13 +393,13 @@ private slots:
         w->show();
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QVERIFY(!paths->isVisible());
-        w->btnTogglePath->click();
-        QCOMPARE(w->btnTogglePath->text(), u"Hide paths"_s);
+        w.get<QPushButton>(u"btnTogglePath"_s)->click();
+        QCOMPARE(w.get<QPushButton>(u"btnTogglePath"_s)->text(), u"Hide paths"_s);
         QVERIFY(paths->isVisible());
         QVERIFY(w->session().settings.show_path);
         // Closing the paths window itself counts as hiding it.
         paths->close();
-        QCOMPARE(w->btnTogglePath->text(), u"Show paths"_s);
+        QCOMPARE(w.get<QPushButton>(u"btnTogglePath"_s)->text(), u"Show paths"_s);
         QVERIFY(!w->session().settings.show_path);
     }
 
@@ -435,12 +438,53 @@ private slots:
         QCOMPARE(newer->windowTitle(), u"Tabulon64 - Ver 1.29"_s);
     }
 
+    // A command another part adds shows at its place, works from its
+    // shortcut wherever the focus is, and waits while an operation runs.
+    void commandsOfOtherParts_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("panel");
+        QTest::addRow("ID list") << int(gui::CommandPlace::IdListTools) << u"pnlIdList"_s;
+        QTest::addRow("sources") << int(gui::CommandPlace::Sources) << u"pnlSources"_s;
+        QTest::addRow("game list") << int(gui::CommandPlace::GameList) << u"tabOptions"_s;
+    }
+    void commandsOfOtherParts()
+    {
+        QFETCH(int, place);
+        QFETCH(QString, panel);
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        gui::CommandHost &host = w->commandHost();
+        QAction *command = host.addCommand(u"actTest"_s, u"Test command"_s, u"Alt+T"_s);
+        host.placeCommand(command, gui::CommandPlace(place));
+        int runs = 0;
+        connect(command, &QAction::triggered, this, [&] { ++runs; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+
+        QToolButton *button = nullptr;
+        for (auto *b : w.get<QWidget>(panel)->findChildren<QToolButton *>())
+            if (b->defaultAction() == command)
+                button = b;
+        QVERIFY(button);
+        QCOMPARE(button->text(), u"Test command"_s);
+        QCOMPARE(w.get<QAction>(u"actTest"_s), command);
+
+        w.get<QLineEdit>(u"edtLargeCollection"_s)->setFocus();
+        QTest::keyClick(w.window.get(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(runs, 1);
+        w->setBusy(true);
+        QVERIFY(!command->isEnabled() && !button->isEnabled());
+        w->setBusy(false);
+        QVERIFY(command->isEnabled());
+    }
+
     void gotoUrlAndPicture()
     {
         TempFolder home;
         WindowUnderTest w(home.path());
         w->GotoURL(u"13"_s);
-        w->imgBGGpowered->click();
+        w.get<QPushButton>(u"imgBGGpowered"_s)->click();
         QCOMPARE(w.prompter->opened, (QList<QUrl>{QUrl(u"https://boardgamegeek.com/boardgame/13"_s),
                                                   QUrl(u"https://boardgamegeek.com"_s)}));
     }

@@ -36,24 +36,30 @@ namespace {
 void atProgress(gui::TfrmMain &w, int value, std::function<void()> callback)
 {
     auto fired = std::make_shared<bool>(false);
-    QObject::connect(w.pbMain, &QProgressBar::valueChanged, &w, [=](int v) {
-        if (v == value && !*fired) {
-            *fired = true;
-            callback();
-        }
-    });
+    QObject::connect(named<QProgressBar>(&w, u"pbMain"_s), &QProgressBar::valueChanged, &w,
+                     [=](int v) {
+                         if (v == value && !*fired) {
+                             *fired = true;
+                             callback();
+                         }
+                     });
 }
 
 // The commands and fields the busy state disables that this window has so far.
 QList<QObject *> busyTargets(gui::TfrmMain &w)
 {
-    return {w.actStart,     w.actRunCartomat,  w.actClose,         w.actSepaEdit,   w.actRemoveDup,
-            w.actResSortID, w.actProfileSave,  w.cobUser,          w.cobGeeklist,   w.cobFamily,
-            w.cobGenre,     w.cbGeeklistExtra, w.cbFiltered,       w.cbAutoLoad,    w.cbAlwaysRetry,
-            w.cbSingleCall, w.cbOnlyFiles,     w.cbValidXML,       w.cobCartomat,   w.rgAction,
-            w.rgImages,     w.rgRes,           w.rgGames,          w.btnResSort,    w.btnResClear,
-            w.btnStyle,     w.btnCopyResult,   w.btnCopyResultOld, w.btnTogglePath, w.cobProfiles,
-            w.actDateEdit};
+    QList<QObject *> targets;
+    for (const char16_t *name :
+         {u"actStart",      u"actRunCartomat", u"actClose",       u"actSepaEdit",
+          u"actRemoveDup",  u"actResSortID",   u"actProfileSave", u"cobUser",
+          u"cobGeeklist",   u"cobFamily",      u"cobGenre",       u"cbGeeklistExtra",
+          u"cbFiltered",    u"cbAutoLoad",     u"cbAlwaysRetry",  u"cbSingleCall",
+          u"cbOnlyFiles",   u"cbValidXML",     u"cobCartomat",    u"rgAction",
+          u"rgImages",      u"rgRes",          u"rgGames",        u"btnResSort",
+          u"btnResClear",   u"btnStyle",       u"btnCopyResult",  u"btnCopyResultOld",
+          u"btnTogglePath", u"cobProfiles",    u"actDateEdit"})
+        targets.append(named<QObject>(&w, QString::fromUtf16(name)));
+    return targets;
 }
 
 bool enabled(QObject *o)
@@ -118,13 +124,15 @@ private slots:
             for (QObject *o : busyTargets(*w.window))
                 if (enabled(o))
                     stillEnabled.append(o);
-            stopShown = w->btnStop->isVisible() && w->btnStop->isEnabled();
-            listsDisabled = !w->meGList->isEnabled() && !w->meRes->isEnabled();
+            stopShown = w.get<QPushButton>(u"btnStop"_s)->isVisible() &&
+                        w.get<QPushButton>(u"btnStop"_s)->isEnabled();
+            listsDisabled = !w.get<QPlainTextEdit>(u"meGList"_s)->isEnabled() &&
+                            !w.get<QPlainTextEdit>(u"meRes"_s)->isEnabled();
             waitCursor = QApplication::overrideCursor() &&
                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            optionsFrozen = !w->cbDescri->isEnabled() && !paths->isEnabled();
+            optionsFrozen = !w.get<QCheckBox>(u"cbDescri"_s)->isEnabled() && !paths->isEnabled();
         });
-        w->actStart->trigger();
+        w.get<QAction>(u"actStart"_s)->trigger();
 
         QVERIFY2(
             stillEnabled.isEmpty(),
@@ -136,21 +144,22 @@ private slots:
 
         // Afterwards all is back, Resolution by its rule.
         for (QObject *o : busyTargets(*w.window))
-            if (o != w->rgRes)
+            if (o != w.get<QGroupBox>(u"rgRes"_s))
                 QVERIFY2(enabled(o), qPrintable(o->objectName()));
-        QCOMPARE(w->rgRes->isEnabled(), resolutionAfter);
-        QVERIFY(w->btnStop->isHidden());
-        QVERIFY(w->meGList->isEnabled() && w->meRes->isEnabled());
+        QCOMPARE(w.get<QGroupBox>(u"rgRes"_s)->isEnabled(), resolutionAfter);
+        QVERIFY(w.get<QPushButton>(u"btnStop"_s)->isHidden());
+        QVERIFY(w.get<QPlainTextEdit>(u"meGList"_s)->isEnabled() &&
+                w.get<QPlainTextEdit>(u"meRes"_s)->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(w->labCurrent->text().isEmpty());
-        QVERIFY(w->cbDescri->isEnabled());
+        QVERIFY(w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
+        QVERIFY(w.get<QCheckBox>(u"cbDescri"_s)->isEnabled());
         QVERIFY(!w->isBusy());
 
         // The run completed: the game list shows the result file's games.
         const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
         QVERIFY(result.size() > 20);
         QCOMPARE(w->session().slResult, result);
-        QCOMPARE(w->labCount2->text(), QString::number(result.size() - 1));
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), QString::number(result.size() - 1));
         QVERIFY(w.prompter->messages.isEmpty());
     }
 
@@ -162,17 +171,18 @@ private slots:
         home.write(u"result.txt"_s, before);
         WindowUnderTest w(home.path());
         w->show();
-        atProgress(*w.window, 4, [&] { QTest::mouseClick(w->btnStop, Qt::LeftButton); });
-        w->actStart->trigger();
+        atProgress(*w.window, 4,
+                   [&] { QTest::mouseClick(w.get<QPushButton>(u"btnStop"_s), Qt::LeftButton); });
+        w.get<QAction>(u"actStart"_s)->trigger();
 
         QCOMPARE(home.read(u"result.txt"_s), before);
         QVERIFY(!QFileInfo::exists(home.file(u"result_alt.txt"_s)));
         QVERIFY(!w->isBusy());
-        QVERIFY(w->btnStop->isHidden());
-        QVERIFY(w->actStart->isEnabled());
+        QVERIFY(w.get<QPushButton>(u"btnStop"_s)->isHidden());
+        QVERIFY(w.get<QAction>(u"actStart"_s)->isEnabled());
         // The window still shows, and holds, the list of the file.
         QCOMPARE(w->session().slResult, (QStringList{u"id,name"_s, u"1,\"Kept\""_s}));
-        QCOMPARE(w->labCount2->text(), u"1"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"1"_s);
         // So shutdown writes back what the file held, not a part of a run.
         w->close();
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)),
@@ -198,7 +208,7 @@ private slots:
             w->close();
             closedDuringRun = !w->isVisible();
         });
-        w->actStart->trigger();
+        w.get<QAction>(u"actStart"_s)->trigger();
 
         QVERIFY(!closedDuringRun); // never while the run still uses the window
         QCOMPARE(w.prompter->questions.size(), 1);
@@ -217,10 +227,10 @@ private slots:
     {
         TempFolder home;
         WindowUnderTest w(home.path());
-        w->actStart->trigger();
+        w.get<QAction>(u"actStart"_s)->trigger();
         QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
         QVERIFY(!w->isBusy());
-        QVERIFY(w->actStart->isEnabled());
+        QVERIFY(w.get<QAction>(u"actStart"_s)->isEnabled());
     }
 
     void waitEndsEarlyOnStop()
@@ -228,7 +238,7 @@ private slots:
         TempFolder home;
         WindowUnderTest w(home.path());
         w->setInProgress(true);
-        QTimer::singleShot(30, w.window.get(), [&] { w->btnStop->click(); });
+        QTimer::singleShot(30, w.window.get(), [&] { w.get<QPushButton>(u"btnStop"_s)->click(); });
         QElapsedTimer timer;
         timer.start();
         w->waitMs(10000);
@@ -250,14 +260,14 @@ private slots:
         w->setStatus(StatusField::Count2, u"Line 1/3"_s);
         w->setStatus(StatusField::Perc, u"50%"_s);
         w->setStatus(StatusField::Price, u"USD 1.00 (100%)"_s);
-        QCOMPARE(w->labCurrent->text(), u"working"_s);
-        QCOMPARE(w->labCount1->text(), u"Page: 2"_s);
-        QCOMPARE(w->labCount2->text(), u"Line 1/3"_s);
-        QCOMPARE(w->labPerc->text(), u"50%"_s);
-        QCOMPARE(w->labPrice->text(), u"USD 1.00 (100%)"_s);
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"working"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"Page: 2"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"Line 1/3"_s);
+        QCOMPARE(w.get<QLabel>(u"labPerc"_s)->text(), u"50%"_s);
+        QCOMPARE(w.get<QLabel>(u"labPrice"_s)->text(), u"USD 1.00 (100%)"_s);
         w->setProgress(3, 12);
-        QCOMPARE(w->pbMain->value(), 3);
-        QCOMPARE(w->pbMain->maximum(), 12);
+        QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 3);
+        QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->maximum(), 12);
 
         w.prompter->yesNo.enqueue(true);
         QVERIFY(w->askYesNo(u"Sure?"_s));
@@ -274,9 +284,9 @@ private slots:
         w->setBusy(true);
         w->setBusy(true);
         w->setBusy(false);
-        QVERIFY(!w->actStart->isEnabled());
+        QVERIFY(!w.get<QAction>(u"actStart"_s)->isEnabled());
         w->setBusy(false);
-        QVERIFY(w->actStart->isEnabled());
+        QVERIFY(w.get<QAction>(u"actStart"_s)->isEnabled());
         w->setBusy(false); // an extra end changes nothing
         QVERIFY(!w->isBusy());
     }
@@ -310,7 +320,7 @@ private slots:
         connect(&timer, &QTimer::timeout, this, [&] { ticks.append(clock.elapsed()); });
         clock.start();
         timer.start();
-        w->actStart->trigger();
+        w.get<QAction>(u"actStart"_s)->trigger();
         const qint64 total = clock.elapsed();
         timer.stop();
 

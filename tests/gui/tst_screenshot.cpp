@@ -29,14 +29,14 @@ private slots:
         WindowUnderTest w(home.path());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        w->actStart->trigger();
+        w.get<QAction>(u"actStart"_s)->trigger();
         QVERIFY(w->session().slResult.size() > 20);
 
         const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
         QDir().mkpath(folder);
         const QStringList tabs{u"sources"_s, u"loading"_s, u"fields"_s, u"output"_s};
-        for (int i = 0; i < w->tabOptions->count(); ++i) {
-            w->tabOptions->setCurrentIndex(i);
+        for (int i = 0; i < w.get<QTabWidget>(u"tabOptions"_s)->count(); ++i) {
+            w.get<QTabWidget>(u"tabOptions"_s)->setCurrentIndex(i);
             QTest::qWait(20);
             const QImage shot = w->grab().toImage();
             QVERIFY(!shot.isNull());
@@ -44,7 +44,7 @@ private slots:
             QVERIFY(shot.save(folder + u"mainwindow-"_s + tabs.value(i) + u".png"_s));
         }
         // The look a first start has: the "Windows" style.
-        w->tabOptions->setCurrentIndex(0);
+        w.get<QTabWidget>(u"tabOptions"_s)->setCurrentIndex(0);
         QApplication::setStyle(u"Windows"_s);
         QTest::qWait(20);
         QVERIFY(w->grab().toImage().save(folder + u"mainwindow-windows-style.png"_s));

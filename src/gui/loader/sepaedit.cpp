@@ -21,14 +21,9 @@ QLineEdit *edit(const QString &name)
     return e;
 }
 
-// Each box with the settings field it edits.
-struct Field
-{
-    QLineEdit *TfrmSepaEdit::*edit;
-    QString Settings::*value;
-};
+} // namespace
 
-const Field kFields[] = {
+const TfrmSepaEdit::Field TfrmSepaEdit::kFields[] = {
     {&TfrmSepaEdit::edtSepDe, &Settings::sepa_designer},
     {&TfrmSepaEdit::edtSepPu, &Settings::sepa_publisher},
     {&TfrmSepaEdit::edtSepAr, &Settings::sepa_artist},
@@ -44,8 +39,6 @@ const Field kFields[] = {
     {&TfrmSepaEdit::edtQuo, &Settings::qu_separator},
     {&TfrmSepaEdit::edtNew, &Settings::nl_separator},
 };
-
-} // namespace
 
 TfrmSepaEdit::TfrmSepaEdit(const Settings &current, QWidget *parent) : QDialog(parent)
 {

@@ -24,6 +24,17 @@ public:
     // The defaults into the edit boxes; the bracket box stays as it is.
     void restoreDefaults();
 
+private:
+    void showValues(const Settings &settings);
+
+    // Each box with the settings field it edits.
+    struct Field
+    {
+        QLineEdit *TfrmSepaEdit::*edit;
+        QString Settings::*value;
+    };
+    static const Field kFields[14];
+
     QLineEdit *edtSepDe = nullptr;
     QLineEdit *edtSepPu = nullptr;
     QLineEdit *edtSepAr = nullptr;
@@ -40,9 +51,6 @@ public:
     QLineEdit *edtNew = nullptr;
     QCheckBox *chbFieldCharReplace = nullptr;
     QPushButton *btnDefaults = nullptr;
-
-private:
-    void showValues(const Settings &settings);
 };
 
 } // namespace tabulon::gui

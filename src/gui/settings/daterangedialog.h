@@ -21,14 +21,14 @@ public:
 
     void applyTo(Settings &settings) const;
 
+private:
+    void rangeToggled();
+
     QRadioButton *rbRangeNo = nullptr;
     QRadioButton *rbRangeYes = nullptr;
     QDateEdit *dtpDateStart = nullptr;
     QDateEdit *dtpDateEnd = nullptr;
     QSpinBox *spePlaysCap = nullptr;
-
-private:
-    void rangeToggled();
 };
 
 } // namespace tabulon::gui

@@ -31,22 +31,6 @@ public:
     // Writes the window's position into the settings file.
     bool savePosition(const QString &settingsFile);
 
-    QLineEdit *edtResult = nullptr;
-    QLineEdit *edtResult2 = nullptr;
-    QLineEdit *edtPathXML = nullptr;
-    QLineEdit *edtPathUser = nullptr;
-    QLineEdit *edtPathImages = nullptr;
-    QLineEdit *edtPathGeeklists = nullptr;
-    QLineEdit *edtPathCsv = nullptr;
-    QLineEdit *edtChange = nullptr;
-    QLineEdit *edtModify = nullptr;
-    QLineEdit *edtPathCartomat = nullptr;
-    QComboBox *cobScript = nullptr;
-    QComboBox *cobTemplate = nullptr;
-    QPushButton *btnReset1 = nullptr;
-    QPushButton *btnReset2 = nullptr;
-    QPushButton *btnReset3 = nullptr;
-
 signals:
     // The person closed the window with its own close button.
     void closedByUser();
@@ -66,6 +50,22 @@ private:
     Session &m_session;
     std::function<Prompter &()> m_prompter;
     OptionBindings *m_bindings = nullptr;
+
+    QLineEdit *edtResult = nullptr;
+    QLineEdit *edtResult2 = nullptr;
+    QLineEdit *edtPathXML = nullptr;
+    QLineEdit *edtPathUser = nullptr;
+    QLineEdit *edtPathImages = nullptr;
+    QLineEdit *edtPathGeeklists = nullptr;
+    QLineEdit *edtPathCsv = nullptr;
+    QLineEdit *edtChange = nullptr;
+    QLineEdit *edtModify = nullptr;
+    QLineEdit *edtPathCartomat = nullptr;
+    QComboBox *cobScript = nullptr;
+    QComboBox *cobTemplate = nullptr;
+    QPushButton *btnReset1 = nullptr;
+    QPushButton *btnReset2 = nullptr;
+    QPushButton *btnReset3 = nullptr;
 };
 
 } // namespace tabulon::gui

@@ -23,10 +23,6 @@ public:
 
     void reject() override;
 
-    QListWidget *lstStyles = nullptr;
-    QPushButton *btnSelect = nullptr;
-    QPushButton *btnCancel = nullptr;
-
     // Applies a style by name (any case); false when there is no such style.
     static bool applyStyle(const QString &name);
     // The style the settings file names ("Windows" when it names none).
@@ -37,6 +33,10 @@ private:
 
     Session &m_session;
     QString m_settingsFile;
+
+    QListWidget *lstStyles = nullptr;
+    QPushButton *btnSelect = nullptr;
+    QPushButton *btnCancel = nullptr;
 };
 
 } // namespace tabulon::gui

@@ -1,0 +1,17 @@
+// The commands that other parts add to the main window. Each part offers
+// one function that adds its commands (CommandHost::addCommand and
+// placeCommand) and connects them to the windows it opens; it is called
+// here, once, when the window is created.
+
+#include "commandhost.h"
+
+namespace tabulon::gui {
+
+void InstallPartCommands(CommandHost &host)
+{
+    // One line per part, in the order of the parts, for example
+    //     InstallFilterCommands(host);
+    Q_UNUSED(host);
+}
+
+} // namespace tabulon::gui

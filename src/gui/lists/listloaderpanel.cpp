@@ -1,0 +1,237 @@
+#include "lists/listloaderpanel.h"
+
+#include "commandhost.h"
+#include "controls.h"
+#include "lists/geeklistloader.h"
+#include "runcontrol.h"
+#include "session.h"
+#include "settings/optionbindings.h"
+#include "settings/settingsfile.h"
+#include "site/downloader.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace tabulon::gui {
+
+ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(u"pnlSources"_s);
+    actLoadUser = host.addCommand(u"actLoadUser"_s, u"&Load from user"_s, u"Alt+L"_s);
+    actLoadLargeCollection =
+        host.addCommand(u"actLoadLargeCollection"_s, u"Load large collection"_s);
+    actLoadGeeklist = host.addCommand(u"actLoadGeeklist"_s, u"Load geeklist"_s);
+    actLoadFamily = host.addCommand(u"actLoadFamily"_s, u"Load family"_s);
+    actTagReset = host.addCommand(u"actTagReset"_s, u"R"_s, {}, u"Reset tags"_s);
+
+    auto *collection = new QGridLayout;
+    cobUser = controls::historyPicker(u"cobUser"_s);
+    edtLargeCollection = new QLineEdit;
+    edtLargeCollection->setObjectName(u"edtLargeCollection"_s);
+    cobGenre = new QComboBox;
+    cobGenre->setObjectName(u"cobGenre"_s);
+    cobGenre->addItems(
+        {u"Boardgames"_s, u"RPGs"_s, u"RPG Items"_s, u"Videogames"_s, u"Accessories"_s});
+    collection->addWidget(new QLabel(u"User"_s), 0, 0);
+    collection->addWidget(cobUser, 0, 1);
+    collection->addWidget(controls::commandButton(actLoadUser), 0, 2);
+    collection->addWidget(new QLabel(u"Large collection"_s), 1, 0);
+    collection->addWidget(edtLargeCollection, 1, 1);
+    collection->addWidget(controls::commandButton(actLoadLargeCollection), 1, 2);
+    collection->addWidget(new QLabel(u"Genre"_s), 2, 0);
+    collection->addWidget(cobGenre, 2, 1);
+    collection->setColumnStretch(1, 1);
+
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        TriState Settings::*field;
+    } tags[] = {{u"cbTagOwn", u"Owned", &Settings::tag_own},
+                {u"cbTagPrev", u"Prev. owned", &Settings::tag_prev},
+                {u"cbTagTrade", u"For trade", &Settings::tag_trade},
+                {u"cbTagWant", u"Wanted", &Settings::tag_want},
+                {u"cbTagToPlay", u"Want to play", &Settings::tag_toplay},
+                {u"cbTagToBuy", u"Want to buy", &Settings::tag_tobuy},
+                {u"cbTagWish", u"Wishlist", &Settings::tag_wish},
+                {u"cbTagPre", u"Preordered", &Settings::tag_pre}};
+    auto *statuses = new QGridLayout;
+    int i = 0;
+    for (const auto &tag : tags) {
+        QCheckBox *box =
+            controls::checkBox(QString::fromUtf16(tag.name), QString::fromUtf16(tag.caption));
+        box->setTristate(true);
+        host.bindings().bind(box, tag.field);
+        statuses->addWidget(box, i / 2, i % 2);
+        m_tagBoxes.append(box);
+        ++i;
+    }
+    auto *reset = controls::commandButton(actTagReset);
+    reset->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    statuses->addWidget(reset, 0, 2);
+    auto *userLayout = new QVBoxLayout;
+    userLayout->addLayout(collection);
+    userLayout->addWidget(new QLabel(u"Collection status (grayed: any)"_s));
+    userLayout->addLayout(statuses);
+
+    auto *lists = new QGridLayout;
+    cobGeeklist = controls::historyPicker(u"cobGeeklist"_s);
+    cbGeeklistExtra = controls::checkBox(u"cbGeeklistExtra"_s, u"Extra"_s,
+                                         u"Read also thumbs, comments, and auction data"_s);
+    cobFamily = controls::historyPicker(u"cobFamily"_s);
+    lists->addWidget(new QLabel(u"Geeklist"_s), 0, 0);
+    lists->addWidget(cobGeeklist, 0, 1);
+    lists->addWidget(cbGeeklistExtra, 0, 2);
+    lists->addWidget(controls::commandButton(actLoadGeeklist), 0, 3);
+    lists->addWidget(new QLabel(u"Family"_s), 1, 0);
+    lists->addWidget(cobFamily, 1, 1, 1, 2);
+    lists->addWidget(controls::commandButton(actLoadFamily), 1, 3);
+    lists->setColumnStretch(1, 1);
+
+    rgAction = controls::radioGroup(u"rgAction"_s, u"List action"_s,
+                                    {u"Rep"_s, u"Add"_s, u"Sub"_s, u"And"_s, u"Mis"_s, u"Mer"_s},
+                                    &m_actionGroup, true);
+    cbRemoveDup = controls::checkBox(u"cbRemoveDup"_s, u"Remove dup."_s);
+    auto *idList = new QVBoxLayout;
+    idList->addWidget(rgAction);
+    idList->addWidget(cbRemoveDup);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(controls::group(u"User collection"_s, userLayout));
+    layout->addWidget(controls::group(u"Geeklist and family"_s, lists));
+    layout->addWidget(controls::group(u"Into the ID list"_s, idList));
+    m_place = new QVBoxLayout;
+    m_place->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_place);
+    layout->addStretch(1);
+
+    OptionBindings &b = host.bindings();
+    b.bindText(cobUser, &Settings::user);
+    b.bind(edtLargeCollection, &Settings::large_coll);
+    b.bindText(cobGeeklist, &Settings::geeklist);
+    b.bind(cbGeeklistExtra, &Settings::geeklist_extra);
+    b.bindText(cobFamily, &Settings::family);
+    b.bindIndex(cobGenre, &Settings::genre);
+    b.bind(m_actionGroup, &Settings::action);
+    b.bind(cbRemoveDup, &Settings::removedup);
+
+    connect(actLoadUser, &QAction::triggered, this, &ListLoaderPanel::actLoadUserExecute);
+    connect(actLoadLargeCollection, &QAction::triggered, this,
+            &ListLoaderPanel::actLoadLargeCollectionExecute);
+    connect(actLoadGeeklist, &QAction::triggered, this, &ListLoaderPanel::actLoadGeeklistExecute);
+    connect(actLoadFamily, &QAction::triggered, this, &ListLoaderPanel::actLoadFamilyExecute);
+    connect(actTagReset, &QAction::triggered, this, &ListLoaderPanel::actTagResetExecute);
+
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cobUser, cobGeeklist, cobFamily, cobGenre,
+                                          cbGeeklistExtra, edtLargeCollection, rgAction})
+        host.addBusyTarget(w);
+}
+
+void ListLoaderPanel::showHistories()
+{
+    const Session &session = m_host.session();
+    const struct
+    {
+        QComboBox *picker;
+        const QStringList &entries;
+    } histories[] = {{cobUser, session.historyUsers},
+                     {cobGeeklist, session.historyGeeklists},
+                     {cobFamily, session.historyFamilies}};
+    for (const auto &h : histories) {
+        const QSignalBlocker blocker(h.picker);
+        h.picker->clear();
+        h.picker->addItems(h.entries);
+    }
+}
+
+void ListLoaderPanel::actTagResetExecute()
+{
+    Settings &s = m_host.session().settings;
+    s.tag_own = TriState::Checked;
+    for (TriState *box : {&s.tag_prev, &s.tag_trade, &s.tag_want, &s.tag_toplay, &s.tag_tobuy,
+                          &s.tag_wish, &s.tag_pre})
+        *box = TriState::Grayed;
+    m_host.bindings().load();
+}
+
+void ListLoaderPanel::actLoadUserExecute()
+{
+    run([this](Downloader &downloader) {
+        Session &session = m_host.session();
+        CollectionLoader loader(session, m_host.runControl(), downloader);
+        const ListLoadOutcome outcome = loader.RunLoadUser();
+        // The picker lists its users in order.
+        SortHistory(session.historyUsers);
+        return outcome;
+    });
+}
+
+void ListLoaderPanel::actLoadLargeCollectionExecute()
+{
+    run([this](Downloader &downloader) {
+        return CollectionLoader(m_host.session(), m_host.runControl(), downloader)
+            .RunLoadLargeCollection();
+    });
+}
+
+void ListLoaderPanel::actLoadGeeklistExecute()
+{
+    run([this](Downloader &downloader) {
+        return GeeklistLoader(m_host.session(), m_host.runControl(), downloader).RunLoadGeeklist();
+    });
+}
+
+void ListLoaderPanel::actLoadFamilyExecute()
+{
+    run([this](Downloader &downloader) {
+        return GeeklistLoader(m_host.session(), m_host.runControl(), downloader).RunLoadFamily();
+    });
+}
+
+void ListLoaderPanel::run(const Load &load)
+{
+    if (m_host.isBusy())
+        return;
+    Session &session = m_host.session();
+    RunControl &run = m_host.runControl();
+    // A stopped or failed load gives the person back the list they had, not
+    // one emptied by "Rep" and half filled.
+    const QStringList before = session.idList;
+    ListLoadOutcome outcome;
+    try {
+        outcome = load(m_host.downloader());
+    } catch (const std::exception &e) {
+        outcome.status = ListLoadOutcome::Status::Failed;
+        run.message(QString::fromLocal8Bit(e.what()));
+    }
+    // Whatever happened inside, the window is idle again.
+    while (m_host.isBusy())
+        run.setBusy(false);
+    if (outcome.status == ListLoadOutcome::Status::Stopped ||
+        outcome.status == ListLoadOutcome::Status::Failed)
+        session.idList = before;
+    m_host.showIdList();
+    // The loaders empty the other sources' fields and name the list loaded.
+    m_host.refreshControls();
+
+    if (outcome.checkVersion)
+        m_host.versionCheck();
+    if (outcome.autoLoadGames)
+        m_host.loadGames();
+}
+
+} // namespace tabulon::gui
