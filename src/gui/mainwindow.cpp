@@ -23,6 +23,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +80,7 @@ void TfrmMain::startUp()
     // The paths window holds fields the settings are read into.
     m_paths = new TfrmPaths(
         m_session, [this]() -> Prompter & { return *m_prompter; }, this);
+    m_paths->installEventFilter(this);
     connect(m_paths, &TfrmPaths::closedByUser, this, [this] {
         m_session.settings.show_path = false;
         applyShowPath();
@@ -161,7 +164,15 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    applyShowPath();
+    // The paths window goes up once the main window is on the screen: shown
+    // before it, a window manager may stack the main window over it.
+    m_pathsAfterExpose = true;
+    if (QWindow *handle = windowHandle()) {
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+        if (handle->isExposed())
+            pathsWindowEvent(handle, event);
+    }
 }
 
 // --- profiles ------------------------------------------------------------------
@@ -194,7 +205,6 @@ void TfrmMain::profileChosen(int index)
     if (!LoadProfile(m_session, entry, screenSize(), size()))
         return; // its file is gone: nothing changes
     settingsToControls();
-    m_paths->loadFields();
     applyOptionDependencies(false);
     if (m_session.settings.main_left && m_session.settings.main_top)
         move(*m_session.settings.main_left, *m_session.settings.main_top);
@@ -222,10 +232,31 @@ void TfrmMain::toggleShowPath()
 
 void TfrmMain::applyShowPath()
 {
-    const bool show = m_session.settings.show_path;
-    btnTogglePath->setText(show ? u"Hide paths"_s : u"Show paths"_s);
-    if (m_paths)
-        m_paths->setVisible(show && isVisible());
+    if (!m_paths)
+        return;
+    const bool show = m_session.settings.show_path && isVisible();
+    m_paths->setVisible(show);
+    if (show)
+        m_paths->raise();
+}
+
+bool TfrmMain::pathsWindowEvent(QObject *watched, QEvent *event)
+{
+    if (watched == m_paths) {
+        // The caption tells what a click does to what is on the screen.
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            btnTogglePath->setText(m_paths->isVisible() ? u"Hide paths"_s : u"Show paths"_s);
+        return true;
+    }
+    if (watched == windowHandle()) {
+        if (m_pathsAfterExpose && windowHandle()->isExposed()) {
+            m_pathsAfterExpose = false;
+            // After the window manager has placed the main window.
+            QTimer::singleShot(0, this, &TfrmMain::applyShowPath);
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace tabulon::gui

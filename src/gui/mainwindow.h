@@ -136,6 +136,9 @@ private:
     void profileSave();
     void toggleShowPath();
     void applyShowPath();
+    // Events of the paths window and of the main window's screen window:
+    // true when the event was one of theirs.
+    bool pathsWindowEvent(QObject *watched, QEvent *event);
 
     // mainwindow_host.cpp
     void createHost();
@@ -197,6 +200,7 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
+    bool m_pathsAfterExpose = false; // the paths window waits for the main window
     QList<QWidget *> m_busyWidgets;
     QList<QAction *> m_busyActions;
     QList<QWidget *> m_optionPages; // frozen while an operation runs

@@ -126,6 +126,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         gameListDoubleClicked(row);
         return true;
     }
+    if (pathsWindowEvent(watched, event))
+        return false;
     return QMainWindow::eventFilter(watched, event);
 }
 

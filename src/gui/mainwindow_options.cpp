@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "settings/daterangedialog.h"
 #include "settings/optionbindings.h"
+#include "settings/pathswindow.h"
 #include "settings/styledialog.h"
 
 #include <QAction>
@@ -103,6 +104,10 @@ void TfrmMain::settingsToControls()
     applyDisplaySwitches();
     m_sources->showHistories();
     m_bindings->load();
+    // The paths window shows settings too; without this it would show what
+    // it was built with, and its next edit would write that back.
+    if (m_paths)
+        m_paths->loadFields();
     emit m_host->settingsShown();
 }
 

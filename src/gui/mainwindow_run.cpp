@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,28 @@ namespace tabulon::gui {
 namespace {
 // Waits are cut into slices this long, so Stop and redrawing stay live.
 constexpr int kWaitSliceMs = 20;
+
+// What the status line says after "Load &games": how the run ended. Empty
+// for a run refused at its start (a message said why).
+QString loadOutcomeText(const LoadOutcome &outcome, qint64 elapsedMs)
+{
+    switch (outcome.status) {
+    case LoadOutcome::Status::Completed:
+        if (!outcome.message.isEmpty())
+            return u"Completed, but some files could not be saved"_s;
+        return (outcome.gamesWritten == 1 ? u"1 game"_s
+                                          : QString::number(outcome.gamesWritten) + u" games"_s) +
+               u" written in "_s + QLocale().toString(elapsedMs / 1000.0, 'f', 1) + u" s"_s;
+    case LoadOutcome::Status::Stopped:
+        return u"Stopped: nothing was written"_s;
+    case LoadOutcome::Status::Failed:
+        return u"Failed: "_s + outcome.message.section(u'\n', 0, 0);
+    case LoadOutcome::Status::Refused:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 void TfrmMain::connectRunCommands()
@@ -204,14 +227,23 @@ void TfrmMain::actStartExecute()
                             engine);
     GameLoader loader(m_session, *this, engine, sideData);
     LoadOutcome outcome;
+    QElapsedTimer clock;
+    clock.start();
     try {
         outcome = loader.run(m_session.settings.single_call);
     } catch (const std::exception &e) {
         outcome.status = LoadOutcome::Status::Failed;
-        message(QString::fromLocal8Bit(e.what()));
+        outcome.message = QString::fromLocal8Bit(e.what());
+        message(outcome.message);
     }
     while (m_busyDepth > depth)
         setBusy(false);
+
+    // The bar says nothing true about a run that ended: the status line
+    // says how it ended instead.
+    pbMain->setRange(0, 1);
+    pbMain->setValue(0);
+    labCurrent->setText(loadOutcomeText(outcome, clock.elapsed()));
 
     switch (outcome.status) {
     case LoadOutcome::Status::Completed:

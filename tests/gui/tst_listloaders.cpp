@@ -224,8 +224,10 @@ private slots:
         QVERIFY(w.get<QComboBox>(u"cobGeeklist"_s)->currentText().isEmpty());
         QVERIFY(w.get<QComboBox>(u"cobFamily"_s)->currentText().isEmpty());
 
-        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden() &&
-                w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
+        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden());
+        // The status line tells how the load ended.
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
+                 u"ID list: %1 lines"_s.arg(list.size()).replace(u"1 lines"_s, u"1 line"_s));
         QVERIFY(w.get<QPushButton>(u"btnGListClear"_s)->isEnabled() &&
                 w.get<QAction>(u"actLoadUser"_s)->isEnabled());
         QVERIFY(w.prompter->messages.isEmpty());
@@ -267,8 +269,8 @@ private slots:
         QCOMPARE(w->session().idList, (QStringList{u"000005"_s, u"000013,7.5"_s}));
         QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), u"000005\n000013,7.5"_s);
         QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"2"_s);
-        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden() &&
-                w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
+        QVERIFY(!w->isBusy() && w.get<QPushButton>(u"btnStop"_s)->isHidden());
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"Stopped: the ID list is as it was"_s);
         QVERIFY(w.get<QAction>(u"actLoadUser"_s)->isEnabled());
     }
 

@@ -194,9 +194,10 @@ private slots:
             QCOMPARE(w.get<QComboBox>(u"cobCartomat"_s)->currentIndex(), 3);
             QCOMPARE(w.get<QComboBox>(u"cobGenre"_s)->currentText(), u"Videogames"_s);
             QVERIFY(!w.get<QCheckBox>(u"cbDescri"_s)->isChecked());
-            QCOMPARE(w.get<QPushButton>(u"btnTogglePath"_s)->text(), u"Hide paths"_s);
+            // The paths window comes up once the main window is on the screen.
             auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
-            QVERIFY(paths->isVisible());
+            QTRY_VERIFY(paths->isVisible());
+            QCOMPARE(w.get<QPushButton>(u"btnTogglePath"_s)->text(), u"Hide paths"_s);
             QCOMPARE(named<QLineEdit>(paths, u"edtResult"_s)->text(), home.file(u"result.txt"_s));
             QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->count(), 1);
             QCOMPARE(w.get<QComboBox>(u"cobProfiles"_s)->itemText(0), u"second.ini"_s);
@@ -384,6 +385,51 @@ private slots:
         QCOMPARE(w.get<QCheckBox>(u"cbTagOwn"_s)->checkState(), Qt::Checked);
         QCOMPARE(w.get<QCheckBox>(u"cbTagTrade"_s)->checkState(), Qt::PartiallyChecked);
         QCOMPARE(w->session().settings.optionString(), u"12222222"_s);
+    }
+
+    // The paths window shows what the settings file holds, and an edit of
+    // one field leaves the others as stored.
+    void storedPathsInThePathsWindow()
+    {
+        TempFolder home;
+        const QString data = home.file(u"data/"_s);
+        home.write(u"tabulon.ini"_s,
+                   ("[main]\r\nresult=" + data + "mine.txt\r\nxmlpath=" + data +
+                    "xmlcache\r\ncartomatpath=/opt/cm/cartomat\r\ncartomatscript=" + data +
+                    "vivudiv2.txt\r\nprinttemplate=" + data + "report7.txt\r\n")
+                       .toUtf8());
+        home.write(u"scripts.txt"_s,
+                   (data + "vivudiv1.txt\r\n" + data + "vivudiv2.txt\r\n").toUtf8());
+        home.write(u"templates.txt"_s, (data + "report7.txt\r\n").toUtf8());
+        {
+            WindowUnderTest w(home.path());
+            w->show();
+            auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
+            const auto field = [&](const QString &name) {
+                return named<QLineEdit>(paths, name)->text();
+            };
+            QCOMPARE(field(u"edtResult"_s), data + u"mine.txt"_s);
+            QCOMPARE(field(u"edtPathXML"_s), data + u"xmlcache"_s);
+            QCOMPARE(field(u"edtPathCartomat"_s), u"/opt/cm/cartomat"_s);
+            QCOMPARE(field(u"edtPathUser"_s), home.file(u"user"_s)); // not stored: default
+            auto *script = named<QComboBox>(paths, u"cobScript"_s);
+            QCOMPARE(script->count(), 2);
+            QCOMPARE(script->currentText(), data + u"vivudiv2.txt"_s);
+            auto *printTemplate = named<QComboBox>(paths, u"cobTemplate"_s);
+            QCOMPARE(printTemplate->count(), 1);
+            QCOMPARE(printTemplate->currentText(), data + u"report7.txt"_s);
+            QVERIFY(named<QPushButton>(paths, u"btnReset3"_s)->text().contains(u'<' + data + u'>'));
+
+            named<QLineEdit>(paths, u"edtPathCsv"_s)->setText(data + u"csv"_s);
+            QCOMPARE(w->session().settings.result, data + u"mine.txt"_s);
+            QCOMPARE(w->session().settings.xmlpath, data + u"xmlcache"_s);
+            w->close();
+        }
+        const QString ini = home.file(u"tabulon.ini"_s);
+        QCOMPARE(iniValue(ini, u"main"_s, u"result"_s), data + u"mine.txt"_s);
+        QCOMPARE(iniValue(ini, u"main"_s, u"xmlpath"_s), data + u"xmlcache"_s);
+        QCOMPARE(iniValue(ini, u"main"_s, u"cartomatscript"_s), data + u"vivudiv2.txt"_s);
+        QCOMPARE(iniValue(ini, u"main"_s, u"csvpath"_s), data + u"csv"_s);
     }
 
     void pathsToggle()

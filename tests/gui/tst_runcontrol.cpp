@@ -1,4 +1,5 @@
 #include "common/textfile.h"
+#include "fakedownloader.h"
 #include "guitest.h"
 #include "settings/pathswindow.h"
 #include "site/cachenames.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -151,13 +153,19 @@ private slots:
         QVERIFY(w.get<QPlainTextEdit>(u"meGList"_s)->isEnabled() &&
                 w.get<QPlainTextEdit>(u"meRes"_s)->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(w.get<QLabel>(u"labCurrent"_s)->text().isEmpty());
         QVERIFY(w.get<QCheckBox>(u"cbDescri"_s)->isEnabled());
         QVERIFY(!w->isBusy());
 
-        // The run completed: the game list shows the result file's games.
+        // The run completed: the game list shows the result file's games,
+        // the status line says so and the bar is back at its start.
         const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
         QVERIFY(result.size() > 20);
+        const QString said = w.get<QLabel>(u"labCurrent"_s)->text();
+        QVERIFY2(QRegularExpression(u"^%1 games written in \\d+\\.\\d s$"_s.arg(result.size() - 1))
+                     .match(said)
+                     .hasMatch(),
+                 qPrintable(said));
+        QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 0);
         QCOMPARE(w->session().slResult, result);
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), QString::number(result.size() - 1));
         QVERIFY(w.prompter->messages.isEmpty());
@@ -175,6 +183,9 @@ private slots:
                    [&] { QTest::mouseClick(w.get<QPushButton>(u"btnStop"_s), Qt::LeftButton); });
         w.get<QAction>(u"actStart"_s)->trigger();
 
+        // No half-run values stay: the status line says what happened.
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"Stopped: nothing was written"_s);
+        QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 0);
         QCOMPARE(home.read(u"result.txt"_s), before);
         QVERIFY(!QFileInfo::exists(home.file(u"result_alt.txt"_s)));
         QVERIFY(!w->isBusy());
@@ -221,6 +232,27 @@ private slots:
             QVERIFY(w->isVisible());
             QVERIFY(QFileInfo::exists(home.file(u"result.txt"_s)));
         }
+    }
+
+    // An error of the download engine ends the run; the status line keeps
+    // the word of it after the message box.
+    void failedLoadSaysSo()
+    {
+        TempFolder home;
+        home.write(u"gamelist.txt"_s, "000013\r\n");
+        WindowUnderTest w(home.path());
+        auto failing = std::make_unique<FakeDownloader>();
+        failing->serve = [](const QString &, int) -> std::optional<QByteArray> {
+            throw DownloadError(u"The site answered HTTP 500 for https://example.invalid/"_s);
+        };
+        w->setDownloader(std::move(failing));
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QCOMPARE(w.prompter->messages,
+                 QStringList{u"The site answered HTTP 500 for https://example.invalid/"_s});
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
+                 u"Failed: The site answered HTTP 500 for https://example.invalid/"_s);
+        QVERIFY(!w->isBusy());
+        QVERIFY(!QFileInfo::exists(home.file(u"result.txt"_s)));
     }
 
     void refusedLoadSaysWhy()

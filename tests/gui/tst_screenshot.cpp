@@ -51,7 +51,7 @@ private slots:
         QApplication::setStyle(u"Fusion"_s);
 
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
-        QVERIFY(paths->isVisible());
+        QTRY_VERIFY(paths->isVisible());
         QVERIFY(paths->grab().toImage().save(folder + u"paths.png"_s));
     }
 };

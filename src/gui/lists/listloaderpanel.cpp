@@ -27,6 +27,33 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
+namespace {
+
+// What the status line says after a list load: how it ended. Empty for a
+// load refused at its start (a message said why).
+QString outcomeText(const ListLoadOutcome &outcome, int lines)
+{
+    switch (outcome.status) {
+    case ListLoadOutcome::Status::Done: {
+        QString text =
+            u"ID list: "_s + (lines == 1 ? u"1 line"_s : QString::number(lines) + u" lines"_s);
+        if (outcome.usersFailed > 0)
+            text += u" ("_s + QString::number(outcome.usersFailed) +
+                    (outcome.usersFailed == 1 ? u" source"_s : u" sources"_s) + u" not had)"_s;
+        return text;
+    }
+    case ListLoadOutcome::Status::Stopped:
+        return u"Stopped: the ID list is as it was"_s;
+    case ListLoadOutcome::Status::Failed:
+        return u"Failed: the ID list is as it was"_s;
+    case ListLoadOutcome::Status::Refused:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(parent), m_host(host)
 {
     setObjectName(u"pnlSources"_s);
@@ -225,6 +252,7 @@ void ListLoaderPanel::run(const Load &load)
         outcome.status == ListLoadOutcome::Status::Failed)
         session.idList = before;
     m_host.showIdList();
+    run.setStatus(StatusField::Current, outcomeText(outcome, int(session.idList.size())));
     // The loaders empty the other sources' fields and name the list loaded.
     m_host.refreshControls();
 
