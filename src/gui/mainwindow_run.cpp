@@ -140,7 +140,7 @@ void TfrmMain::setCommandsEnabled(bool on)
         a->setEnabled(on);
     if (on) {
         rgRes->setEnabled(m_session.settings.images != 0);
-        actDateEdit->setEnabled(m_session.settings.down_plays);
+        actDateEdit->setEnabled(m_session.settings.down_plays || m_session.settings.down_play_user);
     }
 }
 

@@ -12,7 +12,9 @@ namespace tabulon::gui {
 
 namespace {
 const QString kTitle = u"Tabulon"_s;
-}
+// Room for a title bar's icon and buttons.
+constexpr int kTitleBarButtons = 160;
+} // namespace
 
 void Prompter::message(QWidget *parent, const QString &text)
 {
@@ -34,7 +36,17 @@ bool Prompter::askRetryIgnore(QWidget *parent, const QString &text)
 QString Prompter::askText(QWidget *parent, const QString &title, const QString &prompt,
                           const QString &defaultText, bool *ok)
 {
-    return QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, ok);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // Wide enough that the window manager shows the whole title beside its
+    // buttons; the prompt alone would make the dialog narrower than that.
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + kTitleBarButtons);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
 }
 
 QString Prompter::chooseFolder(QWidget *parent, const QString &title, const QString &start)

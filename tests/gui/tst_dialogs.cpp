@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,7 +70,13 @@ private slots:
         QCOMPARE(named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->text(),
                  u"Replace [ ] with codes"_s);
 
+        // Blanks at the ends show in the previews of the joined text.
+        QCOMPARE(named<QLabel>(&dialog, u"labPreviewSepDe"_s)->text(), u"Name,·Name"_s);
+        QCOMPARE(named<QLabel>(&dialog, u"labPreviewTags"_s)->text(), u"<tag·|·tag>"_s);
         named<QLineEdit>(&dialog, u"edtSepDe"_s)->setText(u" / "_s);
+        QCOMPARE(named<QLabel>(&dialog, u"labPreviewSepDe"_s)->text(), u"Name·/·Name"_s);
+        named<QLineEdit>(&dialog, u"edtNew"_s)->setText(u"<br> "_s);
+        QCOMPARE(named<QLabel>(&dialog, u"labPreviewNew"_s)->text(), u"<br>·"_s);
         named<QLineEdit>(&dialog, u"edtNew"_s)->setText(u"<br>"_s);
         named<QCheckBox>(&dialog, u"chbFieldCharReplace"_s)->setChecked(true);
         Settings copy = settings;

@@ -90,8 +90,16 @@ private slots:
         w->show();
         QVERIFY(w.get<QPushButton>(u"btnGListFill"_s)->isVisible() &&
                 w.get<QPushButton>(u"btnGListCheck"_s)->isVisible());
-        QVERIFY(w.get<QLineEdit>(u"edtStart"_s)->isVisible() &&
-                w.get<QLineEdit>(u"edtEnd"_s)->isVisible());
+        // The bounds are labelled and wide enough to show an ID.
+        for (const QString &name : {u"edtStart"_s, u"edtEnd"_s}) {
+            auto *bound = w.get<QLineEdit>(name);
+            QVERIFY(bound->isVisible());
+            QVERIFY2(bound->width() > bound->fontMetrics().horizontalAdvance(u"0000000"_s),
+                     qPrintable(QString::number(bound->width())));
+        }
+        QCOMPARE(w.get<QLabel>(u"labStart"_s)->buddy(), w.get<QLineEdit>(u"edtStart"_s));
+        QCOMPARE(w.get<QLabel>(u"labEnd"_s)->buddy(), w.get<QLineEdit>(u"edtEnd"_s));
+        QVERIFY(w.get<QLabel>(u"labStart"_s)->isVisible());
         QCOMPARE(w.get<QComboBox>(u"cobUser"_s)->count(), 2);
 
         // Bounds that are not integers: nothing happens.

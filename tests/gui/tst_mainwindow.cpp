@@ -359,6 +359,19 @@ private slots:
         QVERIFY(w.get<QAction>(u"actDateEdit"_s)->isEnabled());
     }
 
+    // After a run either plays box enables the date range again.
+    void dateRangeAfterARun()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "down_play_user=1\r\ndown_plays=0\r\n");
+        WindowUnderTest w(home.path());
+        auto *dateRange = w.get<QAction>(u"actDateEdit"_s);
+        QVERIFY(!dateRange->isEnabled()); // at start-up only "Download plays" counts
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QVERIFY(!w->isBusy());
+        QVERIFY(dateRange->isEnabled());
+    }
+
     void checkFirstIsSetAgain()
     {
         TempFolder home;

@@ -90,10 +90,8 @@ IdListPanel::IdListPanel(CommandHost &host, QWidget *parent) : QWidget(parent), 
         tools->setColumnStretch(column, 1);
     layout->addLayout(tools);
 
-    // The fill bounds get a row of their own, labelled, wide enough for an
-    // ID; the extra tools share the last row.
-    btnGListFill = toolButton(u"btnGListFill"_s, u"Fill"_s);
-    btnGListFill->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The fill bounds get a row of their own, labelled and wide enough for
+    // an ID; "Fill" and "Rem." share the last row with the extra tools.
     edtStart = new QLineEdit;
     edtStart->setObjectName(u"edtStart"_s);
     edtEnd = new QLineEdit;
@@ -102,17 +100,17 @@ IdListPanel::IdListPanel(CommandHost &host, QWidget *parent) : QWidget(parent), 
     labEnd = controls::label(u"labEnd"_s, u"to"_s);
     labStart->setBuddy(edtStart);
     labEnd->setBuddy(edtEnd);
-    auto *fillRow = new QHBoxLayout;
-    fillRow->addWidget(btnGListFill);
-    fillRow->addWidget(labStart);
-    fillRow->addWidget(edtStart, 1);
-    fillRow->addWidget(labEnd);
-    fillRow->addWidget(edtEnd, 1);
-    layout->addLayout(fillRow);
+    auto *bounds = new QHBoxLayout;
+    bounds->addWidget(labStart);
+    bounds->addWidget(edtStart, 1);
+    bounds->addWidget(labEnd);
+    bounds->addWidget(edtEnd, 1);
+    layout->addLayout(bounds);
 
+    btnGListFill = toolButton(u"btnGListFill"_s, u"Fill"_s);
     btnGListCheck = toolButton(u"btnGListCheck"_s, u"Rem."_s);
-    btnGListCheck->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_place = new QHBoxLayout;
+    m_place->addWidget(btnGListFill);
     m_place->addWidget(btnGListCheck);
     layout->addLayout(m_place);
 

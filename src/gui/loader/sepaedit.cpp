@@ -4,9 +4,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +24,20 @@ QLineEdit *edit(const QString &name)
     return e;
 }
 
+// "labPreviewSepDe" for "edtSepDe".
+QString previewName(const QLineEdit *e)
+{
+    return u"labPreview"_s + e->objectName().mid(3);
+}
+
 } // namespace
+
+QString VisibleBlanks(const QString &text)
+{
+    QString shown = text;
+    shown.replace(u' ', u'\u00B7');
+    return shown;
+}
 
 const TfrmSepaEdit::Field TfrmSepaEdit::kFields[] = {
     {&TfrmSepaEdit::edtSepDe, &Settings::sepa_designer},
@@ -62,22 +78,53 @@ TfrmSepaEdit::TfrmSepaEdit(const Settings &current, QWidget *parent) : QDialog(p
     chbFieldCharReplace = new QCheckBox(u"Replace [ ] with codes"_s);
     chbFieldCharReplace->setObjectName(u"chbFieldCharReplace"_s);
 
+    // Blanks at either end of a separator matter but cannot be seen in its
+    // box: a preview beside it shows the joined text with blanks as "·".
     auto *form = new QFormLayout;
-    form->addRow(u"Separator for designers"_s, edtSepDe);
-    form->addRow(u"Separator for publishers"_s, edtSepPu);
-    form->addRow(u"Separator for artists"_s, edtSepAr);
-    form->addRow(u"Separator for mechanics"_s, edtSepMe);
-    form->addRow(u"Separator for categories"_s, edtSepCa);
-    form->addRow(u"Separator for domains"_s, edtSepDo);
-    form->addRow(u"Separator for families"_s, edtSepFa);
-    form->addRow(u"Separator for expansions"_s, edtSepEx);
-    form->addRow(u"Separator for other names"_s, edtSepOt);
+    const auto addRow = [&](const QString &label, QLayout *fields, const QString &previewName,
+                            std::function<QString()> joined) {
+        auto *preview = new QLabel;
+        preview->setObjectName(previewName);
+        preview->setMinimumWidth(fontMetrics().horizontalAdvance(u"Name·/·Name"_s) * 2);
+        auto *row = new QHBoxLayout;
+        row->addLayout(fields, 1);
+        row->addWidget(preview);
+        form->addRow(label, row);
+        const auto update = [preview, joined] { preview->setText(joined()); };
+        for (int i = 0; i < fields->count(); ++i)
+            if (auto *e = qobject_cast<QLineEdit *>(fields->itemAt(i)->widget()))
+                connect(e, &QLineEdit::textChanged, preview, update);
+    };
+    const auto single = [](QLineEdit *e) {
+        auto *l = new QHBoxLayout;
+        l->addWidget(e);
+        return l;
+    };
+    const struct
+    {
+        const char16_t *label;
+        QLineEdit *edit;
+    } separators[] = {
+        {u"Separator for designers", edtSepDe},  {u"Separator for publishers", edtSepPu},
+        {u"Separator for artists", edtSepAr},    {u"Separator for mechanics", edtSepMe},
+        {u"Separator for categories", edtSepCa}, {u"Separator for domains", edtSepDo},
+        {u"Separator for families", edtSepFa},   {u"Separator for expansions", edtSepEx},
+        {u"Separator for other names", edtSepOt}};
+    for (const auto &row : separators) {
+        QLineEdit *e = row.edit;
+        addRow(QString::fromUtf16(row.label), single(e), previewName(e),
+               [e]() -> QString { return u"Name"_s + VisibleBlanks(e->text()) + u"Name"_s; });
+    }
     auto *tags = new QHBoxLayout;
     for (QLineEdit *e : {edtPreTa, edtSepTa, edtPosTa})
         tags->addWidget(e);
-    form->addRow(u"Pre/Separator/Post for tags"_s, tags);
-    form->addRow(u"Quote character"_s, edtQuo);
-    form->addRow(u"New lines"_s, edtNew);
+    addRow(u"Pre/Separator/Post for tags"_s, tags, u"labPreviewTags"_s, [this]() -> QString {
+        return VisibleBlanks(edtPreTa->text()) + u"tag"_s + VisibleBlanks(edtSepTa->text()) +
+               u"tag"_s + VisibleBlanks(edtPosTa->text());
+    });
+    for (QLineEdit *e : {edtQuo, edtNew})
+        addRow(e == edtQuo ? u"Quote character"_s : u"New lines"_s, single(e), previewName(e),
+               [e]() -> QString { return VisibleBlanks(e->text()); });
     form->addRow(QString(), chbFieldCharReplace);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -10,6 +10,9 @@ class QPushButton;
 
 namespace tabulon::gui {
 
+// The text with every blank shown as "·", so blanks at its ends can be seen.
+QString VisibleBlanks(const QString &text);
+
 // "Replace special characters": the separators of list fields, the tag
 // wrapping and the escapes the sanitiser writes. Works on a copy; the
 // caller applies it on OK.
