@@ -1,7 +1,6 @@
 #include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -78,5 +77,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCliGeeklist)
+QTEST_GUILESS_MAIN(TestCliGeeklist)
 #include "tst_cli_geeklist.moc"

@@ -1,7 +1,6 @@
 #include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,5 +88,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCliLoad)
+QTEST_GUILESS_MAIN(TestCliLoad)
 #include "tst_cli_load.moc"

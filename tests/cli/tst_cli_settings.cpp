@@ -1,6 +1,5 @@
 #include "clirun.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,5 +152,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCliSettings)
+QTEST_GUILESS_MAIN(TestCliSettings)
 #include "tst_cli_settings.moc"

@@ -1,7 +1,6 @@
 #include "clirun.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -93,5 +92,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCliUser)
+QTEST_GUILESS_MAIN(TestCliUser)
 #include "tst_cli_user.moc"

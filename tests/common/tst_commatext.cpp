@@ -1,5 +1,4 @@
 #include "common/commatext.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -58,5 +57,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCommaText)
+QTEST_GUILESS_MAIN(TestCommaText)
 #include "tst_commatext.moc"

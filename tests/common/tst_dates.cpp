@@ -1,5 +1,4 @@
 #include "common/dates.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -129,5 +128,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestDates)
+QTEST_GUILESS_MAIN(TestDates)
 #include "tst_dates.moc"

@@ -1,6 +1,5 @@
 #include "common/entities.h"
 #include "common/textutil.h"
-#include "testregistry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -188,5 +187,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestEntities)
+QTEST_GUILESS_MAIN(TestEntities)
 #include "tst_entities.moc"

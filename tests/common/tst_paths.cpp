@@ -1,6 +1,5 @@
 #include "common/paths.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QTest>
@@ -157,5 +156,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestPaths)
+QTEST_GUILESS_MAIN(TestPaths)
 #include "tst_paths.moc"

@@ -1,7 +1,6 @@
 #include "common/spreadsheet.h"
 #include "fakerun.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QTest>
@@ -114,5 +113,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestSpreadsheet)
+QTEST_GUILESS_MAIN(TestSpreadsheet)
 #include "tst_spreadsheet.moc"

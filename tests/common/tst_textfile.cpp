@@ -1,6 +1,5 @@
 #include "common/textfile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QTest>
@@ -144,5 +143,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestTextFile)
+QTEST_GUILESS_MAIN(TestTextFile)
 #include "tst_textfile.moc"

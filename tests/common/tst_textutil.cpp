@@ -1,6 +1,5 @@
 #include "common/color.h"
 #include "common/textutil.h"
-#include "testregistry.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -299,5 +298,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestTextUtil)
+QTEST_GUILESS_MAIN(TestTextUtil)
 #include "tst_textutil.moc"

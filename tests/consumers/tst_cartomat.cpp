@@ -2,7 +2,6 @@
 #include "fakerun.h"
 #include "session.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,5 +163,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCartomat)
+QTEST_GUILESS_MAIN(TestCartomat)
 #include "tst_cartomat.moc"

@@ -5,7 +5,6 @@
 #include "fakerun.h"
 #include "session.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -295,5 +294,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameList)
+QTEST_GUILESS_MAIN(TestGameList)
 #include "tst_gamelist.moc"

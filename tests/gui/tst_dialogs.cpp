@@ -6,7 +6,6 @@
 #include "settings/pathswindow.h"
 #include "settings/styledialog.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,5 +269,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestDialogs)
+QTEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

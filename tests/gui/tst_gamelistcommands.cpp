@@ -1,7 +1,6 @@
 #include "common/textfile.h"
 #include "guitest.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QLabel>
@@ -168,5 +167,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameListCommands)
+QTEST_MAIN(TestGameListCommands)
 #include "tst_gamelistcommands.moc"

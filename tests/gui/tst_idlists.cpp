@@ -2,7 +2,6 @@
 #include "guitest.h"
 #include "prompter.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -292,5 +291,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestIdLists)
+QTEST_MAIN(TestIdLists)
 #include "tst_idlists.moc"

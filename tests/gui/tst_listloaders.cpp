@@ -2,7 +2,6 @@
 #include "fakedownloader.h"
 #include "guitest.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -459,5 +458,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestListLoaders)
+QTEST_MAIN(TestListLoaders)
 #include "tst_listloaders.moc"

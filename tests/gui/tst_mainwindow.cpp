@@ -3,7 +3,6 @@
 #include "settings/inifile.h"
 #include "settings/pathswindow.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -549,5 +548,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestMainWindow)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -4,7 +4,6 @@
 #include "settings/pathswindow.h"
 #include "site/cachenames.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -375,5 +374,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestRunControl)
+QTEST_MAIN(TestRunControl)
 #include "tst_runcontrol.moc"

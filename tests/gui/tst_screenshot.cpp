@@ -1,7 +1,6 @@
 #include "guitest.h"
 #include "settings/pathswindow.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,5 +55,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestScreenshot)
+QTEST_MAIN(TestScreenshot)
 #include "tst_screenshot.moc"

@@ -1,13 +1,8 @@
 #include "common/commatext.h"
 #include "common/textfile.h"
-#include "fakedownloader.h"
-#include "fakerun.h"
+#include "listloaderfixture.h"
 #include "lists/collectionloader.h"
-#include "lists/listaction.h"
-#include "session.h"
 #include "site/downloader.h"
-#include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -47,22 +42,11 @@ QByteArray collectionOf(const QList<int> &ownedIds)
            QByteArray::number(ownedIds.size()) + "\">\n" + items + "</items>\n";
 }
 
-struct Fixture
+struct Fixture : ListLoaderFixture
 {
-    TempFolder home;
-    Session session{home.path()};
-    FakeRunControl run;
-    FakeDownloader site;
-    QStringList shown; // the progress texts, as processEvents found them
-
     Fixture()
     {
         session.settings.recobest = false;
-        run.onProcessEvents = [this](int) {
-            const QString current = run.status.value(StatusField::Current);
-            if (!current.isEmpty() && (shown.isEmpty() || shown.last() != current))
-                shown.append(current);
-        };
         site.bodies.insert(collectionUrl(u"ann"_s), fixture(u"lists/ann_v1.xml"_s));
         site.bodies.insert(collectionUrl(u"bob"_s), fixture(u"lists/bob_v1.xml"_s));
     }
@@ -77,18 +61,6 @@ struct Fixture
         session.settings.large_coll = user;
         CollectionLoader loader(session, run, site);
         return loader.RunLoadLargeCollection();
-    }
-    void setAction(ListAction action, bool removeDup = false)
-    {
-        session.settings.action = int(action);
-        session.settings.removedup = removeDup;
-    }
-    QStringList ids() const
-    {
-        QStringList out;
-        for (const QString &line : session.idList)
-            out.append(FirstCommaItem(line));
-        return out;
     }
     QStringList requestedUrls() const
     {
@@ -576,5 +548,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCollectionLoader)
+QTEST_GUILESS_MAIN(TestCollectionLoader)
 #include "tst_collectionloader.moc"

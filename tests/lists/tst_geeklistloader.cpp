@@ -1,14 +1,9 @@
 #include "common/commatext.h"
-#include "fakedownloader.h"
-#include "fakerun.h"
 #include "fakesite.h"
+#include "listloaderfixture.h"
 #include "lists/geeklistloader.h"
-#include "lists/listaction.h"
-#include "session.h"
 #include "site/downloader.h"
 #include "site/internet.h"
-#include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -32,21 +27,10 @@ const QString kText13 = u"Very good condition, \\91\\b\\93\\complete\\91\\/b\\93
                         "Pick-up in Berlin & Potsdam"_s;
 const QString kComments13 = u" (ann: 20 EUR and it's mine) (Which \\34\\edition\\34\\ is it?)"_s;
 
-struct Fixture
+struct Fixture : ListLoaderFixture
 {
-    TempFolder home;
-    Session session{home.path()};
-    FakeRunControl run;
-    FakeDownloader site;
-    QStringList shown; // the progress texts, as processEvents found them
-
     Fixture()
     {
-        run.onProcessEvents = [this](int) {
-            const QString current = run.status.value(StatusField::Current);
-            if (!current.isEmpty() && (shown.isEmpty() || shown.last() != current))
-                shown.append(current);
-        };
         site.bodies.insert(kGeeklistUrl, fixture(u"lists/geeklist_123456.xml"_s));
         site.bodies.insert(kGeeklistExtraUrl, fixture(u"lists/geeklist_123456.xml"_s));
         site.bodies.insert(kFamilyUrl, fixture(u"lists/family_8374.xml"_s));
@@ -62,18 +46,6 @@ struct Fixture
         session.settings.family = field;
         GeeklistLoader loader(session, run, downloader ? *downloader : site);
         return loader.RunLoadFamily();
-    }
-    void setAction(ListAction action, bool removeDup = false)
-    {
-        session.settings.action = int(action);
-        session.settings.removedup = removeDup;
-    }
-    QStringList ids() const
-    {
-        QStringList out;
-        for (const QString &line : session.idList)
-            out.append(FirstCommaItem(line));
-        return out;
     }
 };
 
@@ -372,5 +344,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGeeklistLoader)
+QTEST_GUILESS_MAIN(TestGeeklistLoader)
 #include "tst_geeklistloader.moc"

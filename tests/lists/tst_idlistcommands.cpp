@@ -4,7 +4,6 @@
 #include "lists/listaction.h"
 #include "session.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QLocale>
 #include <QTest>
@@ -234,5 +233,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestIdListCommands)
+QTEST_GUILESS_MAIN(TestIdListCommands)
 #include "tst_idlistcommands.moc"

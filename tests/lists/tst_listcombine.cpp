@@ -1,7 +1,6 @@
 #include "common/commatext.h"
 #include "common/textutil.h"
 #include "lists/listcombine.h"
-#include "testregistry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -486,5 +485,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestListCombine)
+QTEST_GUILESS_MAIN(TestListCombine)
 #include "tst_listcombine.moc"

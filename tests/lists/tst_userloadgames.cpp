@@ -7,7 +7,6 @@
 #include "session.h"
 #include "site/downloader.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -106,5 +105,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestUserLoadGames)
+QTEST_GUILESS_MAIN(TestUserLoadGames)
 #include "tst_userloadgames.moc"

@@ -5,7 +5,6 @@
 #include "loader/tables.h"
 #include "settings/settings.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -599,5 +598,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameExtractor)
+QTEST_GUILESS_MAIN(TestGameExtractor)
 #include "tst_gameextractor.moc"

@@ -2,7 +2,6 @@
 #include "loader/personalcollection.h"
 #include "settings/settings.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -151,5 +150,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameExtractorInput)
+QTEST_GUILESS_MAIN(TestGameExtractorInput)
 #include "tst_gameextractor_input.moc"

@@ -8,7 +8,6 @@
 #include "settings/settings.h"
 #include "site/downloader.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -423,5 +422,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameImages)
+QTEST_GUILESS_MAIN(TestGameImages)
 #include "tst_gameimages.moc"

@@ -7,7 +7,6 @@
 #include "session.h"
 #include "site/downloader.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -295,5 +294,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameLoader)
+QTEST_GUILESS_MAIN(TestGameLoader)
 #include "tst_gameloader.moc"

@@ -8,7 +8,6 @@
 #include "site/curl.h"
 #include "site/internet.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -119,5 +118,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameLoaderSite)
+QTEST_GUILESS_MAIN(TestGameLoaderSite)
 #include "tst_gameloader_site.moc"

@@ -1,7 +1,6 @@
 #include "loader/qrcode.h"
 #include "settings/settings.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -156,5 +155,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestQRCode)
+QTEST_GUILESS_MAIN(TestQRCode)
 #include "tst_qrcode.moc"

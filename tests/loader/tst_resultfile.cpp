@@ -1,7 +1,6 @@
 #include "loader/resultfile.h"
 #include "settings/settings.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,5 +195,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestResultFile)
+QTEST_GUILESS_MAIN(TestResultFile)
 #include "tst_resultfile.moc"

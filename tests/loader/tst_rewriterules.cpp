@@ -1,6 +1,5 @@
 #include "loader/rewriterules.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -139,5 +138,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestRewriteRules)
+QTEST_GUILESS_MAIN(TestRewriteRules)
 #include "tst_rewriterules.moc"

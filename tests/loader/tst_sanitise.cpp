@@ -1,7 +1,6 @@
 #include "common/entities.h"
 #include "loader/sanitise.h"
 #include "settings/settings.h"
-#include "testregistry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -371,5 +370,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestSanitise)
+QTEST_GUILESS_MAIN(TestSanitise)
 #include "tst_sanitise.moc"

@@ -2,7 +2,6 @@
 #include "loader/tables.h"
 #include "settings/settings.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QTest>
@@ -408,5 +407,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestTables)
+QTEST_GUILESS_MAIN(TestTables)
 #include "tst_tables.moc"

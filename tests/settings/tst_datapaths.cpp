@@ -1,7 +1,6 @@
 #include "settings/datapaths.h"
 #include "settings/inifile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QTest>
@@ -148,5 +147,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestDataPaths)
+QTEST_GUILESS_MAIN(TestDataPaths)
 #include "tst_datapaths.moc"

@@ -1,6 +1,5 @@
 #include "settings/inifile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -90,5 +89,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestIniFile)
+QTEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

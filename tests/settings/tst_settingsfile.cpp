@@ -5,7 +5,6 @@
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -526,5 +525,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestSettingsFile)
+QTEST_GUILESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"

@@ -5,7 +5,6 @@
 #include "site/cachenames.h"
 #include "site/xmldocument.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -533,5 +532,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCache)
+QTEST_GUILESS_MAIN(TestCache)
 #include "tst_cache.moc"

@@ -1,5 +1,4 @@
 #include "site/endpoints.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -85,5 +84,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestEndpoints)
+QTEST_GUILESS_MAIN(TestEndpoints)
 #include "tst_endpoints.moc"

@@ -6,7 +6,6 @@
 #include "site/token.h"
 #include "site/xmldocument.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -475,5 +474,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestInternet)
+QTEST_GUILESS_MAIN(TestInternet)
 #include "tst_internet.moc"

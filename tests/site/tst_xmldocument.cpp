@@ -3,7 +3,6 @@
 #include "site/cache.h"
 #include "site/xmldocument.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -327,5 +326,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestXmlDocument)
+QTEST_GUILESS_MAIN(TestXmlDocument)
 #include "tst_xmldocument.moc"

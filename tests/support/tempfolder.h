@@ -26,4 +26,7 @@ private:
 QByteArray fixture(const QString &relativePath);
 QString fixturePath(const QString &relativePath);
 
+// Copies every file below from into to (both end with a separator).
+void copyTree(const QString &from, const QString &to);
+
 } // namespace tabulon::test

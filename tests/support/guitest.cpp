@@ -2,10 +2,7 @@
 
 #include "tempfolder.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -17,17 +14,6 @@ WindowUnderTest::WindowUnderTest(const QString &programFolder)
     auto scripted = std::make_unique<ScriptedPrompter>();
     prompter = scripted.get();
     window->setPrompter(std::move(scripted));
-}
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
 }
 
 void copyDemo(const QString &to, const QByteArray &extraMainKeys)

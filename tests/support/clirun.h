@@ -1,11 +1,8 @@
 #pragma once
 
 #include "cli.h"
+#include "tempfolder.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -30,18 +27,6 @@ inline CliRun runCli(const QStringList &arguments)
     out.flush();
     err.flush();
     return r;
-}
-
-// Copies every file below from (ending with a separator) to to.
-inline void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
 }
 
 } // namespace tabulon::test

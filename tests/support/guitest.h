@@ -3,6 +3,7 @@
 #include "commandhost.h"
 #include "mainwindow.h"
 #include "prompter.h"
+#include "tempfolder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -80,8 +81,6 @@ struct WindowUnderTest
     template <typename T> T *get(const QString &name) const;
 };
 
-// Copies every file below from into to (which ends with a separator).
-void copyTree(const QString &from, const QString &to);
 // The demo program folder of the repository, copied into the folder, with a
 // settings file that keeps every run off the network.
 void copyDemo(const QString &to, const QByteArray &extraMainKeys = {});

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "fakedownloader.h"
+#include "fakerun.h"
+#include "lists/listaction.h"
+#include "session.h"
+#include "tempfolder.h"
+
+#include <QStringList>
+
+namespace tabulon::test {
+
+// A list loader's surroundings: a session on a temporary program folder, a
+// scripted run control and a fake site. The progress texts are recorded as
+// processEvents finds them, so a test sees what the person would have seen.
+struct ListLoaderFixture
+{
+    TempFolder home;
+    Session session{home.path()};
+    FakeRunControl run;
+    FakeDownloader site;
+    QStringList shown;
+
+    ListLoaderFixture();
+    void setAction(ListAction action, bool removeDup = false);
+    // The first item of every ID-list line.
+    QStringList ids() const;
+};
+
+} // namespace tabulon::test
