@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
+#include "state/sessionfile.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "commands.h"
 #include "listloadcommand.h"
 #include "lists/geeklistloader.h"
-#include "session.h"
+#include "state/session.h"
 
 using namespace Qt::StringLiterals;
 

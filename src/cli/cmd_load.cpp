@@ -6,9 +6,9 @@
 #include "consolerun.h"
 #include "loader/gameloader.h"
 #include "loader/loadersidedata.h"
-#include "loader/rewriterules.h"
 #include "site/downloader.h"
 #include "site/internet.h"
+#include "state/rewriterules.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -50,7 +50,7 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     OfflineDownloader offline;
     std::unique_ptr<TDMInternet> internet;
     if (!session.settings.airplane_mode)
-        internet = std::make_unique<TDMInternet>(session, run);
+        internet = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
     Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
     LoaderSideData sideData(session.settings, ExpandFolder(session.settings.imagespath),
                             downloader);

@@ -1,6 +1,6 @@
 #include "commands.h"
 #include "listloadcommand.h"
-#include "session.h"
+#include "state/session.h"
 
 using namespace Qt::StringLiterals;
 

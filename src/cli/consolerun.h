@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runcontrol.h"
+#include "common/runcontrol.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

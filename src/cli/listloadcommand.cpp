@@ -5,9 +5,9 @@
 #include "consolerun.h"
 #include "lists/idlistcommands.h"
 #include "lists/listaction.h"
-#include "session.h"
 #include "site/downloader.h"
 #include "site/internet.h"
+#include "state/session.h"
 
 #include <memory>
 
@@ -65,7 +65,7 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         OfflineDownloader offline;
         std::unique_ptr<TDMInternet> internet;
         if (!session.settings.airplane_mode)
-            internet = std::make_unique<TDMInternet>(session, run);
+            internet = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
         Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
         const QString name = parser.positionalArguments().first();
         if (command.runOther) {

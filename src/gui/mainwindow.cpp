@@ -8,13 +8,14 @@
 #include "lists/idlistpanel.h"
 #include "lists/listloaderpanel.h"
 #include "loader/resultfile.h"
-#include "loader/rewriterules.h"
 #include "prompter.h"
 #include "settings/optionbindings.h"
 #include "settings/pathswindow.h"
 #include "settings/settingsfile.h"
 #include "settings/styledialog.h"
 #include "site/downloader.h"
+#include "state/rewriterules.h"
+#include "state/sessionfile.h"
 
 #include <QAction>
 #include <QCloseEvent>

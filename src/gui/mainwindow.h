@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/paths.h"
-#include "runcontrol.h"
-#include "session.h"
+#include "common/runcontrol.h"
+#include "state/session.h"
 
 #include <QMainWindow>
 

@@ -205,7 +205,7 @@ Downloader &TfrmMain::downloader()
     // One engine for the program's life, so the site's cookies last from
     // one command to the next. Airplane mode is read at each call.
     if (!m_downloader)
-        m_downloader = std::make_unique<TDMInternet>(m_session, *this);
+        m_downloader = std::make_unique<TDMInternet>(DownloadContextOf(m_session), *this);
     return *m_downloader;
 }
 

@@ -1,6 +1,6 @@
 #include "consumers/cartomat.h"
 #include "fakerun.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "consumers/versioncheck.h"
 #include "fakedownloader.h"
 #include "fakerun.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QFileInfo>

@@ -332,7 +332,7 @@ private slots:
         f.session.site.base = site.base();
         f.session.settings.wait = 0;
         f.session.settings.geeklist_extra = true;
-        TDMInternet net(f.session, f.run);
+        TDMInternet net(DownloadContextOf(f.session), f.run);
         net.setTokenSource([] { return u"0f8fad5b-d9cb-469f-a165-70867728950e"_s; });
 
         QCOMPARE(f.geeklist(u"123456"_s, &net).status, ListLoadOutcome::Status::Done);

@@ -2,7 +2,7 @@
 #include "fakerun.h"
 #include "lists/idlistcommands.h"
 #include "lists/listaction.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QLocale>

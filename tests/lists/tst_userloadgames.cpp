@@ -4,8 +4,8 @@
 #include "lists/collectionloader.h"
 #include "loader/gameloader.h"
 #include "loader/sidedata.h"
-#include "session.h"
 #include "site/downloader.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QTest>

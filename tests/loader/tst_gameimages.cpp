@@ -4,9 +4,9 @@
 #include "loader/gameimages.h"
 #include "loader/gameloader.h"
 #include "loader/loadersidedata.h"
-#include "session.h"
 #include "settings/settings.h"
 #include "site/downloader.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QBuffer>

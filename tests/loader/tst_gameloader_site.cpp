@@ -4,9 +4,9 @@
 #include "fakesite.h"
 #include "loader/gameloader.h"
 #include "loader/sidedata.h"
-#include "session.h"
 #include "site/curl.h"
 #include "site/internet.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QTest>
@@ -97,7 +97,7 @@ private slots:
         for (int id = kFirstId; id < kFirstId + kGames; ++id)
             session.idList.append(QString::number(id));
         FakeRunControl run;
-        TDMInternet net(session, run);
+        TDMInternet net(DownloadContextOf(session), run);
         net.setTokenSource([] { return u"0f8fad5b-d9cb-469f-a165-70867728950e"_s; });
         GameSideData side;
         GameLoader loader(session, run, net, side);

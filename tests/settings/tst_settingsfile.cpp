@@ -1,9 +1,11 @@
 #include "common/textfile.h"
 #include "fakerun.h"
-#include "session.h"
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
+#include "state/history.h"
+#include "state/session.h"
+#include "state/sessionfile.h"
 #include "tempfolder.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "fakerun.h"
 #include "fakesite.h"
-#include "session.h"
 #include "site/cache.h"
 #include "site/internet.h"
 #include "site/token.h"
 #include "site/xmldocument.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ struct Env
     TempFolder home;
     Session session{home.path()};
     FakeRunControl run;
-    TDMInternet net{session, run};
+    TDMInternet net{DownloadContextOf(session), run};
     QString target = home.file(u"xml/000013.xml"_s);
 
     Env(const FakeSite &site, bool curl)

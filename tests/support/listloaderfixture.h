@@ -3,7 +3,7 @@
 #include "fakedownloader.h"
 #include "fakerun.h"
 #include "lists/listaction.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "common/spreadsheet.h"
 
-#include "runcontrol.h"
+#include "common/runcontrol.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "consumers/cartomat.h"
 
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
-#include "runcontrol.h"
-#include "session.h"
-#include "settings/settingsfile.h"
+#include "state/history.h"
+#include "state/session.h"
 
 #include <QFileInfo>
 #include <QProcess>

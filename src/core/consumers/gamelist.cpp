@@ -2,9 +2,9 @@
 
 #include "common/commatext.h"
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
-#include "runcontrol.h"
 #include "settings/settings.h"
 
 #include <QFile>

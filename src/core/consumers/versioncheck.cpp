@@ -1,8 +1,8 @@
 #include "consumers/versioncheck.h"
 
 #include "common/textfile.h"
-#include "session.h"
 #include "site/downloader.h"
+#include "state/session.h"
 
 #include <QFile>
 

@@ -1,16 +1,16 @@
 #include "lists/collectionloader.h"
 
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
 #include "lists/listaction.h"
 #include "lists/loaderframe.h"
 #include "loader/sanitise.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "site/cache.h"
 #include "site/downloader.h"
 #include "site/xmldocument.h"
+#include "state/session.h"
 
 using namespace Qt::StringLiterals;
 

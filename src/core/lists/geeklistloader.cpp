@@ -2,18 +2,18 @@
 
 #include "common/commatext.h"
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textutil.h"
 #include "lists/listaction.h"
 #include "lists/listcombine.h"
 #include "lists/loaderframe.h"
 #include "loader/sanitise.h"
-#include "runcontrol.h"
-#include "session.h"
-#include "settings/settingsfile.h"
 #include "site/cache.h"
 #include "site/downloader.h"
 #include "site/endpoints.h"
 #include "site/xmldocument.h"
+#include "state/history.h"
+#include "state/session.h"
 
 #include <optional>
 #include <string_view>

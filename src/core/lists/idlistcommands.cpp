@@ -2,13 +2,13 @@
 
 #include "common/commatext.h"
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
 #include "lists/listaction.h"
 #include "lists/listcombine.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "site/cachenames.h"
+#include "state/session.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "lists/loaderframe.h"
 
 #include "common/commatext.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "lists/idlistcommands.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "site/cache.h"
 #include "site/downloader.h"
+#include "state/session.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,6 +2,7 @@
 
 #include "common/commatext.h"
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
 #include "loader/gameextractor.h"
@@ -11,13 +12,12 @@
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
 #include "loader/tables.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "site/cache.h"
 #include "site/cachenames.h"
 #include "site/downloader.h"
 #include "site/endpoints.h"
 #include "site/xmldocument.h"
+#include "state/session.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loader/rewriterules.h"
+#include "state/rewriterules.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "common/entities.h"
 #include "common/textfile.h"
-#include "runcontrol.h"
+#include "common/runcontrol.h"
 #include "settings/settings.h"
 #include "site/downloader.h"
 #include "site/xmldocument.h"

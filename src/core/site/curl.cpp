@@ -1,7 +1,7 @@
 #include "site/curl.h"
 
 #include "common/paths.h"
-#include "runcontrol.h"
+#include "common/runcontrol.h"
 
 #include <QElapsedTimer>
 #include <QFile>

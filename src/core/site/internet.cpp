@@ -1,8 +1,7 @@
 #include "site/internet.h"
 
+#include "common/runcontrol.h"
 #include "common/textutil.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "site/endpoints.h"
 #include "site/token.h"
 
@@ -98,8 +97,8 @@ int ParseRetryAfter(const QByteArray &value, const QDateTime &now)
     return int(qBound(qint64(0), now.secsTo(when), qint64(kMaxRetryAfterS)));
 }
 
-TDMInternet::TDMInternet(Session &session, RunControl &run)
-    : m_session(session), m_run(run), m_curl(run), m_tokenSource([] { return ReadApiToken(); })
+TDMInternet::TDMInternet(DownloadContext context, RunControl &run)
+    : m_context(context), m_run(run), m_curl(run), m_tokenSource([] { return ReadApiToken(); })
 {
 }
 
@@ -130,7 +129,7 @@ bool TDMInternet::stopped() const
 
 QString TDMInternet::tokenFor(const QUrl &url)
 {
-    if (!sameOrigin(url, QUrl(SiteBase(m_session.site))))
+    if (!sameOrigin(url, QUrl(SiteBase(m_context.site))))
         return {};
     if (!m_token) {
         const QString token = m_tokenSource ? m_tokenSource() : QString();
@@ -141,8 +140,8 @@ QString TDMInternet::tokenFor(const QUrl &url)
 
 void TDMInternet::keepCallsDelay()
 {
-    QElapsedTimer &last = m_session.lastDownloadClock;
-    const qint64 delay = m_session.settings.wait;
+    QElapsedTimer &last = m_context.lastDownloadClock;
+    const qint64 delay = m_context.wait;
     if (last.isValid() && delay > 0) {
         for (qint64 left = delay - last.elapsed(); left > 0 && !stopped();
              left = delay - last.elapsed()) {
@@ -157,15 +156,14 @@ void TDMInternet::keepCallsDelay()
         }
     }
     last.start();
-    m_session.lastDownload = QDateTime::currentDateTime();
+    m_context.lastDownload = QDateTime::currentDateTime();
 }
 
 bool TDMInternet::GetInetFile(const QString &sFileURL, const QString &sFileName, bool bDelete,
                               bool bNoCache)
 {
-    const Settings &settings = m_session.settings;
-    const QString target = QDir(m_session.programFolder).absoluteFilePath(sFileName);
-    if (settings.airplane_mode)
+    const QString target = QDir(m_context.programFolder).absoluteFilePath(sFileName);
+    if (m_context.airplaneMode)
         return QFileInfo::exists(target);
     if (bDelete && QFileInfo::exists(target))
         QFile::remove(target);
@@ -177,7 +175,7 @@ bool TDMInternet::GetInetFile(const QString &sFileURL, const QString &sFileName,
 bool TDMInternet::download(const QString &url, const QString &target)
 {
     const QUrl first(url, QUrl::TolerantMode);
-    const bool useCurl = m_session.settings.engine_alt;
+    const bool useCurl = m_context.engineAlt;
     if (!isWebUrl(first))
         return false;
     if (first.scheme() == u"https" && !SSLLibrariesPresent())

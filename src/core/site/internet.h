@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/curl.h"
+#include "site/downloadcontext.h"
 #include "site/downloader.h"
 #include "site/transfer.h"
 
@@ -19,19 +20,17 @@ class QSaveFile;
 namespace tabulon {
 
 class RunControl;
-struct Session;
 
 // Every download of the program: one address into one file, through the
 // built-in client or the system's curl, with the calls delay between
 // download starts, the API token for the site's own host, and the site's
 // refusals (401) and throttling (429, 503) handled the same by both engines.
 //
-// The settings are read at each call from the session: airplane_mode,
-// engine_alt, wait (used as it is: its bounds belong to the window).
+// It sees only its context, never the whole program state.
 class TDMInternet : public Downloader
 {
 public:
-    TDMInternet(Session &session, RunControl &run);
+    TDMInternet(DownloadContext context, RunControl &run);
     ~TDMInternet() override;
     TDMInternet(const TDMInternet &) = delete;
     TDMInternet &operator=(const TDMInternet &) = delete;
@@ -74,7 +73,7 @@ private:
     QString tokenFor(const QUrl &url);
     HopResult builtinHop(const QUrl &url, const QString &token, QSaveFile &out);
 
-    Session &m_session;
+    DownloadContext m_context;
     RunControl &m_run;
     TDMcurl m_curl;
     std::unique_ptr<QNetworkAccessManager> m_network;

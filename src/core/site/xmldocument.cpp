@@ -1,7 +1,7 @@
 #include "site/xmldocument.h"
 
+#include "common/runcontrol.h"
 #include "common/textutil.h"
-#include "runcontrol.h"
 #include "site/downloader.h"
 
 #include <QFile>

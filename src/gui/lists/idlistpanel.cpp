@@ -1,12 +1,12 @@
 #include "lists/idlistpanel.h"
 
 #include "commandhost.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "controls.h"
 #include "prompter.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "settings/optionbindings.h"
+#include "state/session.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,13 +1,13 @@
 #include "lists/listloaderpanel.h"
 
 #include "commandhost.h"
+#include "common/runcontrol.h"
 #include "controls.h"
 #include "lists/geeklistloader.h"
-#include "runcontrol.h"
-#include "session.h"
 #include "settings/optionbindings.h"
-#include "settings/settingsfile.h"
 #include "site/downloader.h"
+#include "state/history.h"
+#include "state/session.h"
 
 #include <QAction>
 #include <QButtonGroup>

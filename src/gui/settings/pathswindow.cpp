@@ -1,10 +1,10 @@
 #include "settings/pathswindow.h"
 
 #include "common/paths.h"
-#include "loader/rewriterules.h"
 #include "prompter.h"
 #include "settings/datapaths.h"
 #include "settings/optionbindings.h"
+#include "state/rewriterules.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

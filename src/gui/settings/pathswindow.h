@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session.h"
+#include "state/session.h"
 
 #include <QWidget>
 

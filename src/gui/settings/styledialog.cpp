@@ -1,8 +1,8 @@
 #include "settings/styledialog.h"
 
-#include "session.h"
 #include "settings/inifile.h"
 #include "settings/settingskeys.h"
+#include "state/session.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

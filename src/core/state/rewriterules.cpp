@@ -1,4 +1,4 @@
-#include "loader/rewriterules.h"
+#include "state/rewriterules.h"
 
 #include "common/commatext.h"
 #include "common/textfile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loader/rewriterules.h"
 #include "settings/settings.h"
+#include "state/rewriterules.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -32,8 +32,8 @@ public:
     // True for Retry, false for Ignore.
     virtual bool askRetryIgnore(const QString &text) = 0;
     // Empty optional-like result: ok is false when the person cancelled.
-    virtual QString askText(const QString &title, const QString &prompt,
-                            const QString &defaultText, bool *ok = nullptr) = 0;
+    virtual QString askText(const QString &title, const QString &prompt, const QString &defaultText,
+                            bool *ok = nullptr) = 0;
 };
 
 } // namespace tabulon

@@ -1,4 +1,4 @@
-#include "loader/rewriterules.h"
+#include "state/rewriterules.h"
 #include "tempfolder.h"
 
 #include <QTest>
