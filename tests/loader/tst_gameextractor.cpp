@@ -267,6 +267,54 @@ private slots:
                  (QStringList{"Tag,Count", R"("Sailing",1)", R"("Euro",1)"}));
     }
 
+    // A column is declared once, in the column table: the header and the
+    // line both follow it, where it stands and only when it is enabled.
+    void addedColumnReachesHeaderAndLine_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addRow("enabled") << true;
+        QTest::addRow("disabled") << false;
+    }
+    void addedColumnReachesHeaderAndLine()
+    {
+        QFETCH(bool, enabled);
+        ResultColumns columns = StandardResultColumns();
+        const ResultColumn added{{QStringLiteral("name_length"), QStringLiteral("name_twice")},
+                                 [](const GameExtractor &game, ResultLine &line) {
+                                     line << QString::number(game.name().size())
+                                          << QStringLiteral("\"%1%1\"").arg(game.name());
+                                 },
+                                 [](const Settings &settings) { return settings.down_lang; }};
+        columns.insert(2, added);
+
+        Run run;
+        run.useFake = false;
+        run.settings.down_lang = enabled; // so the language column follows suit
+        Doc doc(QStringLiteral("games_v1.xml"));
+        GameExtractor extractor(run.settings, SanitiseOptions::from(run.settings, {}), run.tables,
+                                run.nothingKnown, columns);
+        extractor.ExtractGame(doc.game(13002), 13002, ParseIdListLine(QStringLiteral("013002")),
+                              nullptr, 0);
+        const QStringList header = ResultFieldNames(run.settings, columns);
+        const QStringList line = SplitCommaText(extractor.AssembleLine());
+        const QStringList standard = ResultFieldNames(run.settings);
+
+        QCOMPARE(line.size(), header.size());
+        QCOMPARE(header.contains(QStringLiteral("language")), enabled);
+        if (!enabled) {
+            QCOMPARE(header, standard);
+            return;
+        }
+        QCOMPARE(header.size(), standard.size() + 2);
+        QCOMPARE(header.mid(0, 4), (QStringList{"id", "name", "name_length", "name_twice"}));
+        QCOMPARE(header.mid(4), standard.mid(2));
+        const QString name = QStringLiteral("The Great Voyage: Islands");
+        QCOMPARE(line.mid(0, 4),
+                 (QStringList{"13002", name, QString::number(name.size()), name + name}));
+        // Every later value is where the standard header says it is.
+        QCOMPARE(line.at(header.indexOf(QStringLiteral("yearpublished"))), QStringLiteral("2012"));
+    }
+
     void expansionOfTwoBaseGames()
     {
         Run run;

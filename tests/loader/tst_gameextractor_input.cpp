@@ -48,7 +48,7 @@ private slots:
         const IdListLine parsed = ParseIdListLine(line);
         QCOMPARE(parsed.itemCount, itemCount);
         QCOMPARE(parsed.items.size(), 13);
-        QCOMPARE(parsed.item(5), item5);
+        QCOMPARE(parsed.comment(), item5);
         QCOMPARE(QList<int>(parsed.flags.begin(), parsed.flags.end()), flags);
         QCOMPARE(parsed.date, date);
     }

@@ -7,6 +7,7 @@
 #include "common/textutil.h"
 #include "lists/listaction.h"
 #include "lists/listcombine.h"
+#include "loader/idlistline.h"
 #include "site/cachenames.h"
 #include "state/session.h"
 
@@ -33,12 +34,12 @@ QString integerKey(const QString &item)
 
 QString voteKey(const QStringList &items)
 {
-    if (items.size() < 2)
+    if (items.size() <= IndexOf(IdListItem::Rating))
         return kZeroKey;
     // The vote is written with "." whatever the locale; the key is read as
     // the user's locale reads numbers.
     const QLocale locale;
-    QString text = items.at(1);
+    QString text = items.at(IndexOf(IdListItem::Rating));
     text.replace(u'.', locale.decimalPoint());
     bool ok = false;
     const double value = locale.toDouble(text, &ok);
@@ -65,11 +66,11 @@ QString IdListSortKeyText(const QString &line, IdListSortKey key)
     const QStringList items = SplitCommaText(line);
     switch (key) {
     case IdListSortKey::ById:
-        return integerKey(items.value(0));
+        return integerKey(items.value(IndexOf(IdListItem::Id)));
     case IdListSortKey::ByVote:
         return voteKey(items);
     case IdListSortKey::ByThumbs:
-        return integerKey(items.value(8));
+        return integerKey(items.value(IndexOf(IdListItem::Thumbs)));
     }
     return kZeroKey;
 }

@@ -2,6 +2,7 @@
 
 #include "common/commatext.h"
 #include "common/textutil.h"
+#include "loader/idlistline.h"
 
 namespace tabulon {
 
@@ -23,16 +24,16 @@ bool hasGeeklistData(const SourceGame &game)
 QString withGeeklistData(const QString &line, const SourceGame &game)
 {
     QStringList items = SplitCommaText(line);
-    if (items.size() < 7 || items.size() > 13)
+    const qsizetype last = IndexOf(IdListItem::Poster);
+    if (items.size() <= IndexOf(IdListItem::Users) || items.size() > last + 1)
         return line;
-    while (items.size() < 13)
-        items.append(QString());
-    items[7] = game.text;
-    items[8] = game.thumbs;
-    items[9] = game.sold;
-    items[10] = game.price;
-    items[11] = game.currency;
-    items[12] = game.poster;
+    items.resize(last + 1);
+    items[IndexOf(IdListItem::GeeklistText)] = game.text;
+    items[IndexOf(IdListItem::Thumbs)] = game.thumbs;
+    items[IndexOf(IdListItem::Sold)] = game.sold;
+    items[IndexOf(IdListItem::Price)] = game.price;
+    items[IndexOf(IdListItem::Currency)] = game.currency;
+    items[IndexOf(IdListItem::Poster)] = game.poster;
     return JoinCommaText(items);
 }
 
@@ -193,15 +194,16 @@ CombineMode PrepareCollectionCombine(QStringList &list, ListAction action, QStri
 QString UpdatedCollectionLine(const QString &line, const CollectionUpdate &update)
 {
     QStringList items = SplitCommaText(line);
-    if (items.size() > 6) {
+    const qsizetype usersAt = IndexOf(IdListItem::Users);
+    if (items.size() > usersAt) {
         // The names are kept as one text; the writer below puts it in double
-        // quotes (it holds ", "), which is how the game loader reads item 7.
-        QString users = Unquote(items[6]) + QStringLiteral(", ") + update.user;
-        items[6] = users.replace(u'"', u'\'');
+        // quotes (it holds ", "), which is how the game loader reads it.
+        QString users = Unquote(items[usersAt]) + QStringLiteral(", ") + update.user;
+        items[usersAt] = users.replace(u'"', u'\'');
     }
     if (update.exportStatus) {
-        for (int k = 0; k < 8; ++k) {
-            const int at = 7 + k;
+        for (int k = 0; k < int(update.flags.size()); ++k) {
+            const qsizetype at = IndexOf(IdListItem::FirstStatus) + k;
             if (at >= items.size())
                 break;
             const int count = IntegerOr(items[at], 0) + (update.flags[size_t(k)] ? 1 : 0);

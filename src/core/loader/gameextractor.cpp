@@ -185,9 +185,9 @@ QStringView PictureKey(const QString &url)
 } // namespace
 
 GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sanitise,
-                             RunTables &tables, GameSideData &side)
-    : m_settings(settings), m_sanitise(sanitise), m_tables(tables), m_side(side),
-      m_genre(genreConstants(settings.genre)),
+                             RunTables &tables, GameSideData &side, const ResultColumns &columns)
+    : m_settings(settings), m_columns(&columns), m_sanitise(sanitise), m_tables(tables),
+      m_side(side), m_genre(genreConstants(settings.genre)),
       m_genreIndex(settings.genre >= 0 && settings.genre < kGenreCount ? settings.genre : 0)
 {
     // Element names are tested in this order and the first that matches
@@ -353,7 +353,7 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
     // The collection entry, found by the line's collection ID (padded to six
     // on the line, plain in the export).
     if (personal && !personal->isEmpty()) {
-        const QString item = line.item(6);
+        const QString item = line.collectionId();
         const std::optional<int> number = ParseInteger(item);
         m_entry = personal->FindEntry(number ? QString::number(*number) : item, lineIndex);
     }

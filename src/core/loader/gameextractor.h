@@ -2,6 +2,7 @@
 
 #include "loader/genreconstants.h"
 #include "loader/idlistline.h"
+#include "loader/resultcolumns.h"
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
 
@@ -31,8 +32,10 @@ struct Settings;
 class GameExtractor
 {
 public:
+    // The line is written by the columns (the result file's own unless a
+    // test brings its own table), which must outlive the extractor.
     GameExtractor(const Settings &settings, const SanitiseOptions &sanitise, RunTables &tables,
-                  GameSideData &side);
+                  GameSideData &side, const ResultColumns &columns = StandardResultColumns());
 
     // The day the price period ends; an invalid date (the default) means the
     // current date at the time of extraction.
@@ -47,7 +50,8 @@ public:
     void ExtractGame(pugi::xml_node game, qint64 id, const IdListLine &line,
                      const PersonalCollection *personal, int lineIndex);
     // The result line of the game last extracted, one value per result
-    // field. Asks the side data for pictures, votes, plays and languages.
+    // field (ResultFieldNames of the same columns). Asks the side data for
+    // pictures, votes, plays and languages.
     QString AssembleLine();
 
     qint64 id() const { return m_id; }
@@ -69,6 +73,9 @@ public:
     static constexpr int kMaxPlayers = 20;
 
 private:
+    friend const ResultColumns &StandardResultColumns();
+    static const ResultColumns &standardColumns();
+
     enum Mark { MarkNo, MarkYes, MarkReco, MarkBest };
     // What the walk does with a child element, by the element's name.
     enum class ChildKind : quint8 {
@@ -116,8 +123,11 @@ private:
     // A site text through SanitiseField.
     QString sanitised(const char *text) const;
     QString personalValue(const QStringList &column) const;
+    // A person list's field: the first or all, joined, sanitised, quoted.
+    QString personField(int kind, bool onlyFirst, const QString &separator) const;
 
     const Settings &m_settings;
+    const ResultColumns *m_columns;
     SanitiseOptions m_sanitise;
     RunTables &m_tables;
     GameSideData &m_side;
@@ -136,6 +146,7 @@ private:
     QStringList m_names;
     int m_primary = -1;
     QString m_name;
+    QString m_quotedName; // set when the line is assembled
     QStringList m_otherNames;
     // Designer, publisher, artist, mechanic, category, domain, family, in
     // the order of the run tables' kinds.

@@ -173,7 +173,7 @@ LoadOutcome GameLoader::run(bool singleCall)
             }
 
             const IdListLine line = ParseIdListLine(lines[i]);
-            const auto parsedId = ParseInteger(line.items.value(0));
+            const auto parsedId = ParseInteger(line.id());
             if (!parsedId)
                 continue;
             const qint64 id = *parsedId;

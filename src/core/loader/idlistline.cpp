@@ -7,10 +7,9 @@
 namespace tabulon {
 
 namespace {
-constexpr int kTextItems = 13;
-constexpr int kFirstFlag = 8; // items 8 to 15
-constexpr int kFlagsNeedItems = 15;
-constexpr int kDateItem = 16;
+constexpr qsizetype kTextItems = IndexOf(IdListItem::Poster) + 1;
+static_assert(IndexOf(IdListItem::LastStatus) - IndexOf(IdListItem::FirstStatus) + 1 ==
+              qsizetype(std::tuple_size_v<decltype(IdListLine::flags)>));
 } // namespace
 
 QDate NoModificationDate()
@@ -26,13 +25,13 @@ IdListLine ParseIdListLine(const QString &line)
     out.items = all.mid(0, kTextItems);
     while (out.items.size() < kTextItems)
         out.items.append(QString());
-    if (out.itemCount >= kFlagsNeedItems) {
+    if (out.itemCount > IndexOf(IdListItem::LastStatus)) {
         for (int i = 0; i < int(out.flags.size()); ++i)
-            out.flags[i] = IntegerOr(all.at(kFirstFlag - 1 + i), 0);
+            out.flags[i] = IntegerOr(all.at(IndexOf(IdListItem::FirstStatus) + i), 0);
     }
     out.date = NoModificationDate();
-    if (out.itemCount >= kDateItem) {
-        const QDate d = ParseCompactDate(all.at(kDateItem - 1));
+    if (out.itemCount > IndexOf(IdListItem::Modified)) {
+        const QDate d = ParseCompactDate(all.at(IndexOf(IdListItem::Modified)));
         if (d.isValid())
             out.date = d;
     }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "loader/resultcolumns.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace tabulon {
 
-struct Settings;
-
-// The names of the result fields, in order, for the options in force.
-QStringList ResultFieldNames(const Settings &settings);
-// The header line: the field names joined by "," alone.
-QString ResultHeader(const Settings &settings);
 // Writes the result list atomically (CR LF after every line; UTF-8 with a
 // byte-order mark, or seven-bit ASCII). Nothing is written for an empty
 // list or an empty path; returns false only when writing failed.
