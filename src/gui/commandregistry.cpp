@@ -3,15 +3,15 @@
 // placeCommand) and connects them to the windows it opens; it is called
 // here, once, when the window is created.
 
+#include "analysis/frmsort.h"
 #include "commandhost.h"
 
 namespace tabulon::gui {
 
 void InstallPartCommands(CommandHost &host)
 {
-    // One line per part, in the order of the parts, for example
-    //     InstallFilterCommands(host);
-    Q_UNUSED(host);
+    // One line per part, in the order of the parts.
+    InstallSortCommands(host);
 }
 
 } // namespace tabulon::gui

@@ -29,26 +29,6 @@ using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Acts on the modal dialog of type T once it is open (the window's command
-// runs it with exec()); any other modal is cancelled, so nothing waits. Gives
-// up after a while, so a dialog that never opens leaves nothing behind.
-template <typename T> void whenModal(std::function<void(T *)> act, int tries = 200)
-{
-    QTimer::singleShot(10, [act, tries] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<T *>(modal))
-            act(dialog);
-        else if (auto *other = qobject_cast<QDialog *>(modal))
-            other->reject();
-        else if (tries > 0)
-            whenModal<T>(act, tries - 1);
-    });
-}
-
-} // namespace
-
 class TestDialogs : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "analysis/frmsort.h"
 #include "guitest.h"
 #include "settings/pathswindow.h"
 #include "tempfolder.h"
@@ -5,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTabWidget>
@@ -52,6 +54,38 @@ private slots:
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QTRY_VERIFY(paths->isVisible());
         QVERIFY(paths->grab().toImage().save(folder + u"paths.png"_s));
+    }
+
+    void sortWindowWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\nuser=demo\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+
+        const QString file = QStringLiteral(TABULON_BIN_DIR "/../screenshots/sort.png");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        bool saved = false;
+        whenModal<gui::TfrmSort>([&](gui::TfrmSort *dialog) {
+            if (QTest::qWaitForWindowExposed(dialog)) {
+                // A ranking under way: the game with the lower ID is liked better.
+                TRankList &list = dialog->rankList();
+                list.Seed(5);
+                dialog->PrepareFight();
+                for (int duel = 0; duel < 40; ++duel) {
+                    const bool left = list.GetID(dialog->game1()) < list.GetID(dialog->game2());
+                    QTest::keyClick(dialog, left ? Qt::Key_1 : Qt::Key_2);
+                }
+                QTest::qWait(50);
+                const QImage shot = dialog->grab().toImage();
+                saved = !shot.isNull() && shot.save(file);
+            }
+            dialog->close();
+        });
+        w.get<QAction>(u"actSort"_s)->trigger();
+        QVERIFY(saved);
     }
 };
 

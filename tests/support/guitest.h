@@ -5,13 +5,17 @@
 #include "prompter.h"
 #include "tempfolder.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace tabulon::test {
@@ -87,6 +91,22 @@ void copyDemo(const QString &to, const QByteArray &extraMainKeys = {});
 // A widget or action of the window by its object name; fails the test when
 // there is none.
 template <typename T> T *named(const QObject *root, const QString &name);
+
+// Acts on the modal dialog of type T once it is open (the window's command
+// runs it with exec()); any other modal is cancelled, so nothing waits. Gives
+// up after a while, so a dialog that never opens leaves nothing behind.
+template <typename T> void whenModal(std::function<void(T *)> act, int tries = 200)
+{
+    QTimer::singleShot(10, [act, tries] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<T *>(modal))
+            act(dialog);
+        else if (auto *other = qobject_cast<QDialog *>(modal))
+            other->reject();
+        else if (tries > 0)
+            whenModal<T>(act, tries - 1);
+    });
+}
 
 } // namespace tabulon::test
 
