@@ -341,14 +341,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         action(window.get(), u"actWin1"_s)->trigger();
 
-        setup.prompter.yesNo.enqueue(false);
+        setup.prompter.yesNo.enqueue(true); // keep it open
         action(window.get(), u"actClose"_s)->trigger();
         QVERIFY(window->isVisible());
         QCOMPARE(setup.prompter.questions.size(), 1);
         QVERIFY(setup.prompter.questions.first().startsWith(
             u"The ranking could not be saved to <"_s + setup.home.file(u"blocked/"_s)));
 
-        setup.prompter.yesNo.enqueue(true);
+        setup.prompter.yesNo.enqueue(false); // close without saving
         window->close();
         QVERIFY(!window->isVisible());
         QCOMPARE(setup.home.read(u"blocked"_s), QByteArray("not a folder"));

@@ -338,9 +338,11 @@ bool TfrmSort::SaveRanks()
     QString error;
     if (rlGames.Save(Datafile, ProgressBar, &error))
         return true;
-    return m_prompter.askYesNo(this, u"The ranking could not be saved to <"_s + Datafile +
-                                         u">: "_s + error +
-                                         u"\nClose without saving the duels of this visit?"_s);
+    // Yes, the answer a hurried Enter gives, is the one that loses nothing.
+    return !m_prompter.askYesNo(
+        this, u"The ranking could not be saved to <"_s + Datafile + u">: "_s + error +
+                  u"\nKeep the window open, to close it again once the file can be written? "
+                  "No closes it without saving the duels of this visit."_s);
 }
 
 void TfrmSort::done(int result)

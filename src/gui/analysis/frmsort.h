@@ -53,7 +53,8 @@ public:
     // Shows a new random pair; with fewer than three games there is none.
     void PrepareFight();
     // Writes the ranking to its rank file (removing the file when no game
-    // has fought). False, with the reason told, when that failed.
+    // has fought). When that fails the person is asked; false when they
+    // keep the window open.
     bool SaveRanks();
 
     TRankList &rankList() { return rlGames; }
@@ -62,7 +63,8 @@ public:
     int game2() const { return Game2; }
 
 protected:
-    // Closing saves; a save that fails asks before the duels are given up.
+    // Closing saves; when saving fails the person chooses between keeping
+    // the window open and giving up this visit's duels.
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
