@@ -64,6 +64,41 @@ void endRunState(RunControl &run)
 
 } // namespace
 
+// What one run carries from step to step.
+struct GameLoader::RunState
+{
+    RunState(Session &session, RunControl &run, Downloader &downloader, GameSideData &sideData,
+             bool singleCall, const QString &xmlFolder)
+        : settings(session.settings), singleCall(singleCall), xmlFolder(xmlFolder),
+          lines(session.idList), count(int(lines.size())),
+          sanitise(SanitiseOptions::from(settings, session.substitutions)),
+          extractor(settings, sanitise, tables, sideData), xml(run, downloader)
+    {
+    }
+
+    Settings &settings;
+    const bool singleCall;
+    const QString xmlFolder;
+    const QStringList lines;
+    const int count;
+    QSet<qint64> oldIds;
+    PersonalCollection personal;
+    const PersonalCollection *personalData = nullptr;
+    QStringList fieldNames;
+    // Single-call mode: the request and file of every batch of lines.
+    QStringList batchUrls;
+    QStringList batchFiles;
+    QString gameCacheFolder;
+    RunTables tables;
+    const SanitiseOptions sanitise;
+    GameExtractor extractor;
+    TDMXML xml;
+    bool filtering = false;
+    QString lastName;
+    int added = 0;
+    LoadOutcome outcome;
+};
+
 GameLoader::GameLoader(Session &session, RunControl &run, Downloader &downloader,
                        GameSideData &sideData)
     : m_session(session), m_run(run), m_downloader(downloader), m_sideData(sideData)
@@ -73,23 +108,14 @@ GameLoader::GameLoader(Session &session, RunControl &run, Downloader &downloader
 LoadOutcome GameLoader::run(bool singleCall)
 {
     Settings &settings = m_session.settings;
-    LoadOutcome outcome;
-
-    // Start checks: nothing has changed when one fails.
     const QString xmlFolder = ExpandFolder(settings.xmlpath);
-    const QString imagesFolder = ExpandFolder(settings.imagespath);
-    auto refuse = [&](const QString &text) {
+    if (const QString refusal = startCheck(xmlFolder); !refusal.isEmpty()) {
+        LoadOutcome outcome;
         outcome.status = LoadOutcome::Status::Refused;
-        outcome.message = text;
-        m_run.message(text);
+        outcome.message = refusal;
+        m_run.message(refusal);
         return outcome;
-    };
-    if (!EnsureFolder(xmlFolder))
-        return refuse(u"Can't start, XML cache path is invalid"_s);
-    if (!EnsureFolder(imagesFolder))
-        return refuse(u"Can't start, images path is invalid"_s);
-    if (m_session.idList.isEmpty())
-        return refuse(u"The game list is empty"_s);
+    }
 
     // Single-call batches carry no price history.
     const bool priceAtStart = settings.price;
@@ -105,141 +131,171 @@ LoadOutcome GameLoader::run(bool singleCall)
     m_run.setBusy(true);
     m_run.setStatus(StatusField::Current, QString());
 
-    const QSet<qint64> oldIds = oldResultIds(ExpandPath(settings.result2));
-    PersonalCollection personal;
-    if (settings.recobest)
-        personal = LoadPersonalCollection(settings);
-    const PersonalCollection *personalData = settings.recobest ? &personal : nullptr;
+    RunState state(m_session, m_run, m_downloader, m_sideData, singleCall, xmlFolder);
+    state.oldIds = oldResultIds(ExpandPath(settings.result2));
+    if (settings.recobest) {
+        state.personal = LoadPersonalCollection(settings);
+        state.personalData = &state.personal;
+    }
+    m_run.setProgress(0, state.count);
 
-    const QStringList lines = m_session.idList;
-    const int count = int(lines.size());
-    m_run.setProgress(0, count);
-
-    const QStringList fieldNames = ResultFieldNames(settings);
+    state.fieldNames = ResultFieldNames(settings);
     m_session.slResult.clear();
-    m_session.slResult.append(fieldNames.join(u','));
+    m_session.slResult.append(state.fieldNames.join(u','));
 
-    RunTables tables;
     m_run.setInProgress(true);
     m_session.slPlayStats.clear();
-
-    auto gameUrl = [&](const QString &ids) {
-        return GameDocumentUrl(m_session.site, settings.genre, ids, settings.price);
-    };
-
-    // Single-call mode: one request for every 20 lines.
-    QStringList batchUrls;
-    QStringList batchFiles;
-    if (singleCall) {
-        const int batches = (count + kBatchSize - 1) / kBatchSize;
-        for (int b = 0; b < batches; ++b) {
-            QStringList ids;
-            for (int i = b * kBatchSize; i < qMin(count, (b + 1) * kBatchSize); ++i) {
-                if (const auto id = ParseInteger(FirstCommaItem(lines[i])))
-                    ids.append(QString::number(*id));
-            }
-            batchUrls.append(gameUrl(ids.join(u',')));
-            const QString file = BatchCacheFileName(xmlFolder, settings.genre, b);
-            QFile::remove(file);
-            batchFiles.append(file);
-        }
-    }
-
+    if (singleCall)
+        planBatches(state);
     // The games' cache files all live in one folder: made sure of once here,
     // not again for every game.
-    const QString gameCacheFolder = CacheFolder(xmlFolder);
-    const SanitiseOptions sanitise = SanitiseOptions::from(settings, m_session.substitutions);
-    GameExtractor extractor(settings, sanitise, tables, m_sideData);
-    TDMXML xml(m_run, m_downloader);
-    const bool filtering = settings.filtered && !m_session.gameFilter.isEmpty() && m_filter;
-    QString lastName;
-    int added = 0;
+    state.gameCacheFolder = CacheFolder(xmlFolder);
+    state.filtering = settings.filtered && !m_session.gameFilter.isEmpty() && m_filter;
 
     try {
-        for (int i = 0; i < count; ++i) {
-            m_run.setProgress(i + 1, count);
+        for (int i = 0; i < state.count; ++i) {
+            m_run.setProgress(i + 1, state.count);
             m_run.processEvents();
-            if (!m_run.inProgress()) {
-                outcome.status = LoadOutcome::Status::Stopped;
-                outcome.linesRead = i;
-                outcome.gamesWritten = added;
-                if (settings.price && added > 0)
-                    outcome.priceLabel = PriceLabelText(settings.curr[0], outcome.priceTotal,
-                                                        outcome.pricedGames, added);
-                if (!outcome.priceLabel.isEmpty())
-                    m_run.setStatus(StatusField::Price, outcome.priceLabel);
-                endRunState(m_run);
-                return outcome;
-            }
-
-            const IdListLine line = ParseIdListLine(lines[i]);
-            const auto parsedId = ParseInteger(line.id());
-            if (!parsedId)
-                continue;
-            const qint64 id = *parsedId;
-            m_run.setStatus(StatusField::Current, statusText(i, count, lastName, id));
-
-            const bool skip = (settings.newgames && oldIds.contains(id)) || id == kNeverLoadedId;
-            if (!skip) {
-                QString url;
-                QString file;
-                if (settings.price) {
-                    url = gameUrl(QString::number(id));
-                    file = XmlCacheFileNameIn(gameCacheFolder, settings.genre, id);
-                } else if (singleCall) {
-                    url = batchUrls.value(i / kBatchSize);
-                    file = batchFiles.value(i / kBatchSize);
-                } else {
-                    url = gameUrl(QString::number(id));
-                    file = XmlCacheFileNameIn(gameCacheFolder, settings.genre, id);
-                }
-                const bool available = FetchCached(m_downloader, url, file, settings);
-                // In UTC: the mark is only compared with file times, and the
-                // local time would look up the time zone for every game.
-                m_session.timeStart = QDateTime::currentDateTimeUtc();
-                if (available && !settings.only_files) {
-                    const pugi::xml_node game =
-                        xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
-                                        settings.save_unicode);
-                    const bool otherType =
-                        settings.skip_others &&
-                        QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
-                    if (game && !otherType) {
-                        extractor.ExtractGame(game, id, line, personalData, i);
-                        const QString result = extractor.AssembleLine();
-                        lastName = extractor.name();
-                        bool keep = !filtering || m_filter(result, fieldNames);
-                        if (keep && settings.exp_status && line.date != QDate(1990, 1, 1) &&
-                            settings.from_date > line.date)
-                            keep = false;
-                        if (keep && settings.games == 1)
-                            keep = !extractor.isExpansion();
-                        else if (keep && settings.games == 2)
-                            keep = extractor.isExpansion();
-                        if (keep) {
-                            m_session.slResult.append(result);
-                            ++added;
-                            if (extractor.price() != 0) {
-                                outcome.priceTotal += extractor.price();
-                                ++outcome.pricedGames;
-                            }
-                        }
-                    }
-                }
-            }
-            m_run.setStatus(StatusField::Current, statusText(i, count, lastName, id));
+            if (!m_run.inProgress())
+                return stopped(state, i);
+            loadGame(state, i);
             m_run.processEvents();
         }
     } catch (const DownloadError &e) {
-        outcome.status = LoadOutcome::Status::Failed;
-        outcome.message = e.message();
-        outcome.gamesWritten = added;
+        state.outcome.status = LoadOutcome::Status::Failed;
+        state.outcome.message = e.message();
+        state.outcome.gamesWritten = state.added;
         endRunState(m_run);
         m_run.message(e.message());
-        return outcome;
+        return state.outcome;
     }
+    return finish(state);
+}
 
-    // End of a completed run.
+QString GameLoader::startCheck(const QString &xmlFolder) const
+{
+    // Nothing has changed when one fails.
+    if (!EnsureFolder(xmlFolder))
+        return u"Can't start, XML cache path is invalid"_s;
+    if (!EnsureFolder(ExpandFolder(m_session.settings.imagespath)))
+        return u"Can't start, images path is invalid"_s;
+    if (m_session.idList.isEmpty())
+        return u"The game list is empty"_s;
+    return QString();
+}
+
+QString GameLoader::gameUrl(const QString &ids) const
+{
+    const Settings &settings = m_session.settings;
+    return GameDocumentUrl(m_session.site, settings.genre, ids, settings.price);
+}
+
+void GameLoader::planBatches(RunState &state) const
+{
+    // One request for every kBatchSize lines; a batch's old file goes, so no
+    // earlier answer stands in for this one.
+    const int batches = (state.count + kBatchSize - 1) / kBatchSize;
+    for (int b = 0; b < batches; ++b) {
+        QStringList ids;
+        for (int i = b * kBatchSize; i < qMin(state.count, (b + 1) * kBatchSize); ++i) {
+            if (const auto id = ParseInteger(FirstCommaItem(state.lines[i])))
+                ids.append(QString::number(*id));
+        }
+        state.batchUrls.append(gameUrl(ids.join(u',')));
+        const QString file = BatchCacheFileName(state.xmlFolder, state.settings.genre, b);
+        QFile::remove(file);
+        state.batchFiles.append(file);
+    }
+}
+
+void GameLoader::loadGame(RunState &state, int index)
+{
+    const Settings &settings = state.settings;
+    const IdListLine line = ParseIdListLine(state.lines[index]);
+    const auto parsedId = ParseInteger(line.id());
+    if (!parsedId)
+        return;
+    const qint64 id = *parsedId;
+    m_run.setStatus(StatusField::Current, statusText(index, state.count, state.lastName, id));
+
+    const bool skip = (settings.newgames && state.oldIds.contains(id)) || id == kNeverLoadedId;
+    if (!skip) {
+        QString url;
+        QString file;
+        if (state.singleCall && !settings.price) {
+            url = state.batchUrls.value(index / kBatchSize);
+            file = state.batchFiles.value(index / kBatchSize);
+        } else {
+            url = gameUrl(QString::number(id));
+            file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
+        }
+        const bool available = FetchCached(m_downloader, url, file, settings);
+        // In UTC: the mark is only compared with file times, and the local
+        // time would look up the time zone for every game.
+        m_session.timeStart = QDateTime::currentDateTimeUtc();
+        if (available && !settings.only_files) {
+            const pugi::xml_node game = state.xml.GetBaseNode(
+                file, url, id, settings.always_retry, settings.valid_xml, settings.save_unicode);
+            const bool otherType =
+                settings.skip_others &&
+                QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
+            if (game && !otherType) {
+                GameExtractor &extractor = state.extractor;
+                extractor.ExtractGame(game, id, line, state.personalData, index);
+                const QString result = extractor.AssembleLine();
+                state.lastName = extractor.name();
+                if (keep(state, result, line)) {
+                    m_session.slResult.append(result);
+                    ++state.added;
+                    if (extractor.price() != 0) {
+                        state.outcome.priceTotal += extractor.price();
+                        ++state.outcome.pricedGames;
+                    }
+                }
+            }
+        }
+    }
+    m_run.setStatus(StatusField::Current, statusText(index, state.count, state.lastName, id));
+}
+
+bool GameLoader::keep(const RunState &state, const QString &result, const IdListLine &line) const
+{
+    const Settings &settings = state.settings;
+    if (state.filtering && !m_filter(result, state.fieldNames))
+        return false;
+    if (settings.exp_status && line.date != NoModificationDate() && settings.from_date > line.date)
+        return false;
+    if (settings.games == 1)
+        return !state.extractor.isExpansion();
+    if (settings.games == 2)
+        return state.extractor.isExpansion();
+    return true;
+}
+
+void GameLoader::showPrice(RunState &state) const
+{
+    const Settings &settings = state.settings;
+    LoadOutcome &outcome = state.outcome;
+    if (settings.price && state.added > 0) {
+        outcome.priceLabel =
+            PriceLabelText(settings.curr[0], outcome.priceTotal, outcome.pricedGames, state.added);
+        m_run.setStatus(StatusField::Price, outcome.priceLabel);
+    }
+}
+
+LoadOutcome GameLoader::stopped(RunState &state, int linesRead) const
+{
+    state.outcome.status = LoadOutcome::Status::Stopped;
+    state.outcome.linesRead = linesRead;
+    state.outcome.gamesWritten = state.added;
+    showPrice(state);
+    endRunState(m_run);
+    return state.outcome;
+}
+
+LoadOutcome GameLoader::finish(RunState &state)
+{
+    const Settings &settings = state.settings;
     if (settings.countdup)
         CountDuplicates(m_session.slResult, settings.countduprem);
 
@@ -247,26 +303,23 @@ LoadOutcome GameLoader::run(bool singleCall)
     const QString resultFile = ExpandPath(settings.result);
     QStringList failures;
     QString error;
-    if (!tables.WriteTables(m_session.programFolder, unicode, &error))
+    if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
         failures.append(error);
     if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
         failures.append(error);
     if (settings.save_alt_result &&
-        !WriteAltResult(m_session.slResult, resultFile, tables, settings, &error))
+        !WriteAltResult(m_session.slResult, resultFile, state.tables, settings, &error))
         failures.append(error);
     m_session.modifyRules = LoadModifyRules(ExpandPath(settings.modify));
     if (ApplyModifyRules(m_session.slResult, m_session.modifyRules) > 0 &&
         !SaveResultFile(m_session.slResult, resultFile, unicode, &error))
         failures.append(error);
 
+    LoadOutcome &outcome = state.outcome;
     outcome.status = LoadOutcome::Status::Completed;
-    outcome.linesRead = count;
+    outcome.linesRead = state.count;
     outcome.gamesWritten = int(m_session.slResult.size()) - 1;
-    if (settings.price && added > 0) {
-        outcome.priceLabel =
-            PriceLabelText(settings.curr[0], outcome.priceTotal, outcome.pricedGames, added);
-        m_run.setStatus(StatusField::Price, outcome.priceLabel);
-    }
+    showPrice(state);
     endRunState(m_run);
     if (!failures.isEmpty()) {
         // The run itself completed; say plainly which files could not be saved.

@@ -9,6 +9,7 @@ namespace tabulon {
 
 class Downloader;
 class GameSideData;
+struct IdListLine;
 class RunControl;
 struct Session;
 
@@ -48,6 +49,20 @@ public:
     LoadOutcome run(bool singleCall);
 
 private:
+    struct RunState;
+
+    // The steps of a run, in order. The empty text when the run may start,
+    // else why not.
+    QString startCheck(const QString &xmlFolder) const;
+    void planBatches(RunState &state) const;
+    void loadGame(RunState &state, int index);
+    bool keep(const RunState &state, const QString &result, const IdListLine &line) const;
+    LoadOutcome finish(RunState &state);
+    LoadOutcome stopped(RunState &state, int linesRead) const;
+
+    QString gameUrl(const QString &ids) const;
+    void showPrice(RunState &state) const;
+
     Session &m_session;
     RunControl &m_run;
     Downloader &m_downloader;
