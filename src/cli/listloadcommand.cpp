@@ -54,7 +54,7 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
                 << " (one of Rep, Add, Sub, And, Mis, Mer)" << Qt::endl;
             return 2;
         }
-        session.settings.action = int(chosen);
+        session.settings.action = chosen;
     }
     session.idList = LoadGameListFile(session);
 

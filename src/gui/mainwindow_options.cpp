@@ -141,7 +141,7 @@ void TfrmMain::applyOptionDependencies(bool atStartUp)
     for (QCheckBox *box : {cbAltCat, cbAltMec, cbAltDom, cbAltFam})
         box->setEnabled(s.save_alt_result);
     actDateEdit->setEnabled(s.down_plays || (!atStartUp && s.down_play_user));
-    rgRes->setEnabled(s.images != 0);
+    rgRes->setEnabled(s.images != ImagesMode::None);
 }
 
 void TfrmMain::applyDisplaySwitches()

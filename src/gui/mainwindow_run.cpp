@@ -139,7 +139,7 @@ void TfrmMain::setCommandsEnabled(bool on)
     for (QAction *a : std::as_const(m_busyActions))
         a->setEnabled(on);
     if (on) {
-        rgRes->setEnabled(m_session.settings.images != 0);
+        rgRes->setEnabled(m_session.settings.images != ImagesMode::None);
         actDateEdit->setEnabled(m_session.settings.down_plays || m_session.settings.down_play_user);
     }
 }

@@ -335,7 +335,7 @@ private slots:
         QDir().mkpath(xmlFolder);
         QStringList ids;
         for (int id = 1; id <= kGames; ++id) {
-            QFile f(XmlCacheFileName(xmlFolder, 0, id));
+            QFile f(XmlCacheFileName(xmlFolder, Genre::Boardgames, id));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QString::fromLatin1(kGameDocument).arg(id).toUtf8());
             ids.append(QString::number(id));

@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, url);
         Fixture f;
-        f.session.settings.genre = genre;
+        f.session.settings.genre = Genre(genre);
         f.session.settings.setOptionString(boxes);
         QCOMPARE(CollectionRequestUrl(f.session.site, f.session.settings, user), url);
         // The loader asks exactly that.
@@ -132,13 +132,13 @@ private slots:
     void exportAndPageAddresses()
     {
         const SiteConfig site;
-        QCOMPARE(CollectionExportUrl(site, 0, u"ann lee"_s, true),
+        QCOMPARE(CollectionExportUrl(site, Genre::Boardgames, u"ann lee"_s, true),
                  kSite + u"/geekcollection.php?action=exportcsv&subtype=boardgame&username="
                          "ann%20lee&all=1&brief=1"_s);
-        QCOMPARE(CollectionExportUrl(site, 2, u"ann"_s, false),
+        QCOMPARE(CollectionExportUrl(site, Genre::RPGItems, u"ann"_s, false),
                  kSite + u"/geekcollection.php?action=exportcsv&subtype=rpgitem&username=ann"
                          "&all=1"_s);
-        QCOMPARE(CollectionExportUrl(site, 4, u"ann"_s, false),
+        QCOMPARE(CollectionExportUrl(site, Genre::Accessories, u"ann"_s, false),
                  kSite + u"/geekcollection.php?action=exportcsv&subtype=boardgameaccessory"
                          "&username=ann&all=1"_s);
         Settings s;

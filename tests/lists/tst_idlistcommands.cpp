@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(session.idList,
                  (QStringList{u"000013,7.5,\"\""_s, u"000014"_s, u"7"_s, u"../xml/000013"_s}));
 
-        session.settings.genre = 1; // RPGs have their own names
+        session.settings.genre = Genre::RPGs; // RPGs have their own names
         QCOMPARE(RemoveCachedLines(session), 1);
         QCOMPARE(session.idList,
                  (QStringList{u"000013,7.5,\"\""_s, u"000014"_s, u"../xml/000013"_s}));
@@ -204,19 +204,19 @@ private slots:
         QCOMPARE(session.idList, QStringList{u"000001,a"_s});
 
         session.slResult = {u"id,name"_s, u"13,\"Harbour\""_s, u"text,\"x\""_s, u"2,\"Islands\""_s};
-        session.settings.action = int(ListAction::Add);
+        session.settings.action = (ListAction::Add);
         CopyGameListToIdList(session, run);
         QCOMPARE(session.idList, (QStringList{u"000001,a"_s, u"000013"_s, u"000002"_s}));
 
         // "Sub" takes away the last line of the game.
         session.idList = {u"13,first"_s, u"000002"_s, u"000013,last"_s};
-        session.settings.action = int(ListAction::Sub);
+        session.settings.action = (ListAction::Sub);
         CopyGameListToIdList(session, run);
         QCOMPARE(session.idList, (QStringList{u"13,first"_s}));
 
         // A header alone is a game list, just without games.
         session.slResult = {u"id,name"_s};
-        session.settings.action = int(ListAction::Rep);
+        session.settings.action = (ListAction::Rep);
         CopyGameListToIdList(session, run);
         QVERIFY(session.idList.isEmpty());
         QCOMPARE(run.messages.size(), 1);

@@ -199,12 +199,12 @@ private slots:
     {
         Run run;
         Settings &s = run.settings;
-        s.images = 1;
+        s.images = ImagesMode::Name;
         s.persimg = true;
         s.persnam = true;
         s.use_brief = false; // marks from the collection export
         s.chardesc = 40;
-        s.prices = 1;
+        s.prices = PricePeriod::DaysAgo;
         s.days = 365;
         s.curr = {"USD", "EUR", "GBP", "EUR", ""};
         s.conv = {1, 0.9, 0.8, 0.5, 0}; // the last EUR entry counts
@@ -394,7 +394,7 @@ private slots:
         s.qrcode = s.down_votes = s.down_plays = s.down_playu = s.down_lang = true;
         s.exp_status = s.exp_users = s.brndetail = s.download_tag = true;
         s.use_brief = false;
-        s.prices = 1;
+        s.prices = PricePeriod::DaysAgo;
         const QString all = run.line(doc.game(13003), 13003, QStringLiteral("013003,,,,,,,a,b"));
         CheckShape(all, s);
         QCOMPARE(run.field(all, "2playerB"), QStringLiteral("-5"));
@@ -514,7 +514,7 @@ private slots:
     {
         Run run;
         run.useFake = false;
-        run.settings.genre = 1;
+        run.settings.genre = Genre::RPGs;
         Doc doc(QStringLiteral("rpg_family.xml"));
         const QString line = run.line(doc.game(), 4321, QStringLiteral("4321"));
         CheckShape(line, run.settings);
@@ -538,7 +538,7 @@ private slots:
     void rpgItemsCategoryIsAlsoFamily()
     {
         Run run;
-        run.settings.genre = 2;
+        run.settings.genre = Genre::RPGItems;
         Doc doc(Doc::Text{"<boardgames><boardgame objectid=\"8\">"
                           "<rpgcategory objectid=\"70\">Horror</rpgcategory>"
                           "<rpg objectid=\"71\">Call of Something</rpg>"
@@ -633,16 +633,16 @@ private slots:
 
     void genreConstantsTable()
     {
-        QCOMPARE(genreConstants(0).gameRequest(13, false),
+        QCOMPARE(genreConstants(Genre::Boardgames).gameRequest(13, false),
                  QStringLiteral("/xmlapi/boardgame/13?stats=1"));
-        QCOMPARE(genreConstants(1).gameRequest(13, true),
+        QCOMPARE(genreConstants(Genre::RPGs).gameRequest(13, true),
                  QStringLiteral("/xmlapi2/family?id=13&stats=1&pricehistory=1"));
-        QCOMPARE(QString::fromLatin1(genreConstants(3).designer),
+        QCOMPARE(QString::fromLatin1(genreConstants(Genre::Videogames).designer),
                  QStringLiteral("videogamedeveloper"));
-        QCOMPARE(QString::fromLatin1(genreConstants(4).domain),
+        QCOMPARE(QString::fromLatin1(genreConstants(Genre::Accessories).domain),
                  QStringLiteral("boardgamesubdomain"));
-        QCOMPARE(&genreConstants(7), &genreConstants(0));
-        QCOMPARE(&genreConstants(-1), &genreConstants(0));
+        QCOMPARE(&genreConstants(Genre(7)), &genreConstants(Genre::Boardgames));
+        QCOMPARE(&genreConstants(Genre(-1)), &genreConstants(Genre::Boardgames));
     }
 };
 

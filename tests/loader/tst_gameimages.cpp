@@ -94,7 +94,7 @@ struct Env
     Env()
     {
         QDir().mkpath(folder);
-        settings.images = 1;
+        settings.images = ImagesMode::Name;
     }
     QString fetch(const QString &name = u"\"Carcassonne\""_s, const QString &image = kImage,
                   const QString &thumb = kThumb, bool imagePersonal = false,
@@ -172,8 +172,8 @@ private slots:
         QFETCH(QString, file);
 
         Env env;
-        env.settings.images = images;
-        env.settings.resolution = resolution;
+        env.settings.images = ImagesMode(images);
+        env.settings.resolution = ImageResolution(resolution);
         env.settings.image_names = imageNames;
         env.net.bodies.insert(fetched, jpeg());
 
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QRgb, right);
 
         Env env;
-        env.settings.resolution = 1;
+        env.settings.resolution = ImageResolution::Standard;
         env.net.bodies.insert(kImage, body);
 
         const QString field = env.fetch();
@@ -288,7 +288,7 @@ private slots:
     void renameReplacesAnOlderFile()
     {
         Env env;
-        env.settings.resolution = 1;
+        env.settings.resolution = ImageResolution::Standard;
         const QByteArray png = encode(palette(), "PNG");
         env.home.write(u"img/img000013.png"_s, "an older picture of another type");
         env.net.bodies.insert(kImage, png);
@@ -388,8 +388,8 @@ private slots:
         TempFolder home;
         Session session{home.path()};
         session.settings.price = false;
-        session.settings.images = 2;
-        session.settings.resolution = 0;
+        session.settings.images = ImagesMode::PathAndName;
+        session.settings.resolution = ImageResolution::Low;
         session.settings.qrcode = true;
         session.idList = {u"13"_s};
         home.write(u"xml/000013.xml"_s,

@@ -235,10 +235,10 @@ private slots:
         QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"2"_s}));
 
         f.session.settings.newgames = false;
-        f.session.settings.games = 1; // only games
+        f.session.settings.games = GamesChoice::OnlyGames; // only games
         f.load();
         QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"3"_s}));
-        f.session.settings.games = 2; // only expansions
+        f.session.settings.games = GamesChoice::OnlyExpansions; // only expansions
         f.load();
         QCOMPARE(ids(f.session.slResult), QStringList{u"2"_s});
     }

@@ -87,7 +87,7 @@ private slots:
     void allOptionsHeader()
     {
         Settings s = Settings::defaults(u"/tmp/"_s);
-        s.images = 1;
+        s.images = ImagesMode::Name;
         s.qrcode = true;
         s.down_votes = true;
         s.down_plays = true;
@@ -126,7 +126,7 @@ private slots:
     void optionalFields()
     {
         Settings s = Settings::defaults(u"/tmp/"_s);
-        s.images = 0;
+        s.images = ImagesMode::None;
         s.recobest = false;
         s.descri = false;
         s.price = false;

@@ -82,7 +82,7 @@ private slots:
         LoadSettings(session, SettingsFileName(dir.path()));
         const Settings &s = session.settings;
         QCOMPARE(s.optionString(), u"12222222"_s);
-        QCOMPARE(s.action, 0);
+        QCOMPARE(s.action, ListAction::Rep);
         QCOMPARE(s.wait, 2000);
         QVERIFY(!s.full);
         QVERIFY(!s.hiddenfeature);
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(s.descri, true);
         QCOMPARE(s.limitdesc, true);
         QCOMPARE(s.wait, 3500);
-        QCOMPARE(s.genre, 0);
+        QCOMPARE(s.genre, Genre::Boardgames);
         QCOMPARE(s.chardesc, 512);
         QCOMPARE(s.date_start, QDate(2021, 3, 15));
         QCOMPARE(s.date_end, QDate(QDate::currentDate().year(), 12, 31));

@@ -79,30 +79,31 @@ private slots:
         QFETCH(QString, tags);
         TempFolder tmp;
         const QString folder = tmp.path() + "xml";
-        QCOMPARE(XmlCacheFileName(folder, genre, id), folder + "/" + game);
+        QCOMPARE(XmlCacheFileName(folder, Genre(genre), id), folder + "/" + game);
         QCOMPARE(VersionsCacheFileName(folder, id), folder + "/" + versions);
-        QCOMPARE(TagsCacheFileName(folder, genre, id), folder + "/" + tags);
+        QCOMPARE(TagsCacheFileName(folder, Genre(genre), id), folder + "/" + tags);
     }
 
     void batchNames()
     {
         TempFolder tmp;
-        QCOMPARE(BatchCacheFileName(tmp.path(), 1, 0), tmp.path() + "rpgmultiple0.xml");
-        QCOMPARE(BatchCacheFileName(tmp.path(), 0, 12), tmp.path() + "multiple12.xml");
+        QCOMPARE(BatchCacheFileName(tmp.path(), Genre::RPGs, 0), tmp.path() + "rpgmultiple0.xml");
+        QCOMPARE(BatchCacheFileName(tmp.path(), Genre::Boardgames, 12),
+                 tmp.path() + "multiple12.xml");
     }
 
     void namingCreatesExpandedFolder()
     {
         TempFolder tmp;
         qputenv("TABULON_TEST_CACHE", tmp.path().toLocal8Bit());
-        const QString name = XmlCacheFileName("%TABULON_TEST_CACHE%deep/xml", 0, 5);
+        const QString name = XmlCacheFileName("%TABULON_TEST_CACHE%deep/xml", Genre::Boardgames, 5);
         qunsetenv("TABULON_TEST_CACHE");
         QCOMPARE(name, tmp.path() + "deep/xml/000005.xml");
         QVERIFY(QFileInfo(tmp.path() + "deep/xml").isDir());
         // Every kind of name makes its folder.
         VersionsCacheFileName(tmp.path() + "v", 5);
-        TagsCacheFileName(tmp.path() + "t", 1, 5);
-        BatchCacheFileName(tmp.path() + "b", 0, 0);
+        TagsCacheFileName(tmp.path() + "t", Genre::RPGs, 5);
+        BatchCacheFileName(tmp.path() + "b", Genre::Boardgames, 0);
         for (const char *sub : {"v", "t", "b"})
             QVERIFY2(QFileInfo(tmp.path() + sub).isDir(), sub);
     }

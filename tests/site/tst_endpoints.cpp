@@ -18,13 +18,13 @@ private slots:
         site.base = u"https://site.example/"_s;
         site.crowdfunding_base = u"https://fund.example"_s;
         const QString b = u"https://site.example"_s;
-        QTest::addRow("game") << GameDocumentUrl(site, 0, u"13"_s, false)
+        QTest::addRow("game") << GameDocumentUrl(site, Genre::Boardgames, u"13"_s, false)
                               << b + u"/xmlapi/boardgame/13?stats=1"_s;
         QTest::addRow("game batch, prices")
-            << GameDocumentUrl(site, 3, u"1,2"_s, true)
+            << GameDocumentUrl(site, Genre::Videogames, u"1,2"_s, true)
             << b + u"/xmlapi/boardgame/1,2?stats=1&pricehistory=1"_s;
-        QTest::addRow("rpg family")
-            << GameDocumentUrl(site, 1, u"13"_s, false) << b + u"/xmlapi2/family?id=13&stats=1"_s;
+        QTest::addRow("rpg family") << GameDocumentUrl(site, Genre::RPGs, u"13"_s, false)
+                                    << b + u"/xmlapi2/family?id=13&stats=1"_s;
         QTest::addRow("ratings")
             << RatingCommentsUrl(site, 13, 2)
             << b + u"/xmlapi2/thing?id=13&ratingcomments=1&pagesize=100&page=2"_s;

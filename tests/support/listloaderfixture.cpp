@@ -15,7 +15,7 @@ ListLoaderFixture::ListLoaderFixture()
 
 void ListLoaderFixture::setAction(ListAction action, bool removeDup)
 {
-    session.settings.action = int(action);
+    session.settings.action = action;
     session.settings.removedup = removeDup;
 }
 

@@ -133,7 +133,7 @@ ListLoadOutcome CollectionLoader::RunLoadUser()
 
     QStringList keep;
     const CombineMode mode =
-        PrepareCollectionCombine(m_session.idList, ListActionFromIndex(s.action), &keep);
+        PrepareCollectionCombine(m_session.idList, KnownListAction(s.action), &keep);
 
     outcome.status = ListLoadOutcome::Status::Done;
     try {
@@ -257,7 +257,7 @@ ListLoadOutcome CollectionLoader::RunLoadLargeCollection()
     LoaderFrame frame(m_session, m_run, m_downloader, true);
     QStringList keep;
     const CombineMode mode =
-        PrepareCollectionCombine(m_session.idList, ListActionFromIndex(s.action), &keep);
+        PrepareCollectionCombine(m_session.idList, KnownListAction(s.action), &keep);
     outcome.status = ListLoadOutcome::Status::Done;
     try {
         if (LoadLargeCollection(frame, user, mode, keep) != UserStatus::Loaded)

@@ -38,7 +38,7 @@ QString UserForAddress(const QString &user);
 // genre's subtype for the others.
 QString CollectionRequestUrl(const SiteConfig &site, const Settings &s, const QString &user);
 // The collection's export: "&all=1", with "&brief=1" after it when brief.
-QString CollectionExportUrl(const SiteConfig &site, int genre, const QString &user, bool brief);
+QString CollectionExportUrl(const SiteConfig &site, Genre genre, const QString &user, bool brief);
 // One web page of the collection (board games, pages from 1).
 QString LargeCollectionPageUrl(const SiteConfig &site, const Settings &s, const QString &user,
                                int page);

@@ -26,25 +26,21 @@ constexpr std::array<StatusKey, 8> kStatusKeys = {{
     {u"preordered", u"preordered"},
 }};
 
-constexpr int kRpgGenre = 1;
-constexpr int kRpgItemGenre = 2;
-constexpr int kVideogameGenre = 3;
-constexpr int kAccessoryGenre = 4;
-
 // The subtype a genre asks the collection services for.
-QString genreSubtype(int genre)
+QString genreSubtype(Genre genre)
 {
     switch (genre) {
-    case kRpgGenre:
-    case kRpgItemGenre:
+    case Genre::RPGs:
+    case Genre::RPGItems:
         return u"rpgitem"_s;
-    case kVideogameGenre:
+    case Genre::Videogames:
         return u"videogame"_s;
-    case kAccessoryGenre:
+    case Genre::Accessories:
         return u"boardgameaccessory"_s;
-    default:
-        return u"boardgame"_s;
+    case Genre::Boardgames:
+        break;
     }
+    return u"boardgame"_s;
 }
 
 bool allDigits(const QString &text)
@@ -133,14 +129,14 @@ QString CollectionRequestUrl(const SiteConfig &site, const Settings &s, const QS
 {
     const QString filter = CollectionStatusFilter(s);
     const QString name = UserForAddress(user);
-    if (s.genre < kRpgGenre || s.genre > kAccessoryGenre) {
+    if (s.genre < Genre::RPGs || s.genre > Genre::Accessories) {
         // Version 1 has no genre suffix: the filter's first "&" opens the query.
         return CollectionV1Url(site, name) + (filter.isEmpty() ? QString() : u'?' + filter.mid(1));
     }
     return CollectionV2Url(site, name, genreSubtype(s.genre) + filter);
 }
 
-QString CollectionExportUrl(const SiteConfig &site, int genre, const QString &user, bool brief)
+QString CollectionExportUrl(const SiteConfig &site, Genre genre, const QString &user, bool brief)
 {
     return CollectionCsvUrl(site, genreSubtype(genre), UserForAddress(user),
                             brief ? u"&all=1&brief=1"_s : u"&all=1"_s);

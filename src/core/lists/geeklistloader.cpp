@@ -264,8 +264,8 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
                 if (hasItem(root)) {
                     const SanitiseOptions options =
                         SanitiseOptions::from(s, m_session.substitutions);
-                    PerItemCombine combine(m_session.idList, ListActionFromIndex(s.action),
-                                           s.removedup, PerItemCombine::Match::Prefix);
+                    PerItemCombine combine(m_session.idList, KnownListAction(s.action), s.removedup,
+                                           PerItemCombine::Match::Prefix);
                     const QString title =
                         kind.read(root, combine, s.geeklist_extra, options, m_run);
                     combine.finish();

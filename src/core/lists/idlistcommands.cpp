@@ -200,7 +200,7 @@ void CopyGameListToIdList(Session &session, RunControl &run)
         run.message(u"The game list is empty"_s);
         return;
     }
-    PerItemCombine combine(session.idList, ListActionFromIndex(session.settings.action),
+    PerItemCombine combine(session.idList, KnownListAction(session.settings.action),
                            session.settings.removedup, PerItemCombine::Match::Field);
     for (qsizetype i = 1; i < session.slResult.size(); ++i) {
         const std::optional<int> id = ParseInteger(FirstCommaItem(session.slResult.at(i)));

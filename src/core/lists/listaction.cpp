@@ -9,11 +9,12 @@ constexpr std::array<const char16_t *, 6> kCaptions = {u"Rep", u"Add", u"Sub",
                                                        u"And", u"Mis", u"Mer"};
 } // namespace
 
-ListAction ListActionFromIndex(int index)
+ListAction KnownListAction(ListAction stored)
 {
+    const int index = int(stored);
     if (index < 0 || index >= int(kCaptions.size()))
         return ListAction::Rep;
-    return ListAction(index);
+    return stored;
 }
 
 QString ListActionCaption(ListAction action)

@@ -187,8 +187,7 @@ QStringView PictureKey(const QString &url)
 GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sanitise,
                              RunTables &tables, GameSideData &side, const ResultColumns &columns)
     : m_settings(settings), m_columns(&columns), m_sanitise(sanitise), m_tables(tables),
-      m_side(side), m_genre(genreConstants(settings.genre)),
-      m_genreIndex(settings.genre >= 0 && settings.genre < kGenreCount ? settings.genre : 0)
+      m_side(side), m_genre(genreConstants(settings.genre)), m_rpgs(settings.genre == Genre::RPGs)
 {
     // Element names are tested in this order and the first that matches
     // decides, except that one name may serve several of the lists ("RPG
@@ -346,8 +345,7 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
     // tens of kilobytes, of which a limited field needs only the start.
     if (m_settings.descri) {
         const int limit = m_settings.limitdesc ? std::max(0, m_settings.chardesc) : -1;
-        m_description =
-            DescriptionTextUtf8(m_descriptionUtf8, m_sanitise, m_genreIndex == 1, limit);
+        m_description = DescriptionTextUtf8(m_descriptionUtf8, m_sanitise, m_rpgs, limit);
     }
 
     // The collection entry, found by the line's collection ID (padded to six
@@ -373,7 +371,7 @@ void GameExtractor::walkChild(pugi::xml_node child)
     const ChildRule rule = m_childRules.value(QByteArrayView(child.name()));
     switch (rule.kind) {
     case ChildKind::Name:
-        if (m_genreIndex == 1) {
+        if (m_rpgs) {
             const pugi::xml_attribute value = child.attribute("value");
             if (!value)
                 return;
@@ -430,7 +428,7 @@ void GameExtractor::walkChild(pugi::xml_node child)
         break;
     }
     case ChildKind::Link:
-        if (m_genreIndex == 1)
+        if (m_rpgs)
             readFamilyLink(child);
         break;
     case ChildKind::Designer:
@@ -522,7 +520,7 @@ void GameExtractor::readRelated(pugi::xml_node element, int inboundKind, int out
 
 void GameExtractor::readPrice(pugi::xml_node history)
 {
-    const bool period = m_settings.prices == 1;
+    const bool period = m_settings.prices == PricePeriod::DaysAgo;
     QDate earliest;
     if (period) {
         const QDate today = m_today.isValid() ? m_today : QDate::currentDate();

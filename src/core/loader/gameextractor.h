@@ -132,7 +132,7 @@ private:
     RunTables &m_tables;
     GameSideData &m_side;
     const GenreConstants &m_genre;
-    int m_genreIndex;
+    bool m_rpgs; // the family documents of the RPGs genre
     QHash<QByteArrayView, ChildRule> m_childRules;
     QDate m_today;
 

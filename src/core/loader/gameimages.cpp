@@ -110,7 +110,7 @@ QString SecureUrl(const QString &url)
 QString GameImageFileName(const Settings &settings, const QString &folder, qint64 id,
                           const QString &quotedName, const QString &url, bool personal)
 {
-    const QString prefix = settings.resolution == 0 ? QString() : u"img"_s;
+    const QString prefix = settings.resolution == ImageResolution::Low ? QString() : u"img"_s;
     QString base;
     if (settings.image_names) {
         base = StripFileChars(Unquote(quotedName));
@@ -134,7 +134,7 @@ QString FetchGameImage(const Settings &settings, const QString &folder, Download
                        const QString &thumbnailUrl, bool imagePersonal, bool thumbnailPersonal)
 {
     const QString none = u"{}"_s;
-    const bool low = settings.resolution == 0;
+    const bool low = settings.resolution == ImageResolution::Low;
     const QString url = low ? thumbnailUrl : imageUrl;
     if (url.isEmpty())
         return none;
@@ -154,7 +154,8 @@ QString FetchGameImage(const Settings &settings, const QString &folder, Download
     }
     if (!present || !CheckImageFile(fileName))
         return none;
-    return QuotedForm(settings.images == 1 ? QFileInfo(fileName).fileName() : fileName);
+    return QuotedForm(settings.images == ImagesMode::Name ? QFileInfo(fileName).fileName()
+                                                          : fileName);
 }
 
 bool CheckImageFile(QString &fileName)

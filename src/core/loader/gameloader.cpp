@@ -265,9 +265,9 @@ bool GameLoader::keep(const RunState &state, const QString &result, const IdList
         return false;
     if (settings.exp_status && line.date != NoModificationDate() && settings.from_date > line.date)
         return false;
-    if (settings.games == 1)
+    if (settings.games == GamesChoice::OnlyGames)
         return !state.extractor.isExpansion();
-    if (settings.games == 2)
+    if (settings.games == GamesChoice::OnlyExpansions)
         return state.extractor.isExpansion();
     return true;
 }

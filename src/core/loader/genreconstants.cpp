@@ -24,15 +24,14 @@ QString GenreConstants::gameRequest(qint64 id, bool priceHistory) const
 {
     // The table is the only place GenreConstants live, so the position in it
     // is the genre.
-    const auto genre = int(this - kGenres.data());
+    const auto genre = Genre(this - kGenres.data());
     return GameDocumentPath(genre, QString::number(id), priceHistory);
 }
 
-const GenreConstants &genreConstants(int genre)
+const GenreConstants &genreConstants(Genre genre)
 {
-    if (genre < 0 || genre >= kGenreCount)
-        genre = 0;
-    return kGenres[size_t(genre)];
+    const int index = int(genre);
+    return kGenres[size_t(index >= 0 && index < kGenreCount ? index : 0)];
 }
 
 } // namespace tabulon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settings.h"
+
 #include <QString>
 
 namespace tabulon {
@@ -24,9 +26,7 @@ struct GenreConstants
     QString gameRequest(qint64 id, bool priceHistory) const;
 };
 
-inline constexpr int kGenreCount = 5;
-
 // The constants of the genre; an index out of range gives those of genre 0.
-const GenreConstants &genreConstants(int genre);
+const GenreConstants &genreConstants(Genre genre);
 
 } // namespace tabulon

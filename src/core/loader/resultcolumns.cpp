@@ -120,7 +120,7 @@ const ResultColumns &GameExtractor::standardColumns()
              v << g.m_side.imageField(g.m_id, g.m_quotedName, image, thumbnail, imagePersonal,
                                       thumbnailPersonal);
          },
-         [](S s) { return s.images != 0; }},
+         [](S s) { return s.images != ImagesMode::None; }},
         {{u"category"_s},
          [](G g, L v) {
              v << quotedJoin(g.m_lists[size_t(Named::Category)], g.m_settings.sepa_category);

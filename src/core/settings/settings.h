@@ -21,6 +21,20 @@ struct SiteConfig
     QString program_page;
 };
 
+// Settings that choose one item of a list store the item's index; these name
+// the items, with the stored integer as their value. A stored value that no
+// item stands for is kept as it is, and each reader says what it means.
+enum class Genre : int { Boardgames = 0, RPGs = 1, RPGItems = 2, Videogames = 3, Accessories = 4 };
+inline constexpr int kGenreCount = 5;
+enum class ImagesMode : int { None = 0, Name = 1, PathAndName = 2 };
+// Low: the site's thumbnail; Standard: the site's picture.
+enum class ImageResolution : int { Low = 0, Standard = 1 };
+enum class GamesChoice : int { All = 0, OnlyGames = 1, OnlyExpansions = 2 };
+// How a source's games are combined with the ID list.
+enum class ListAction : int { Rep = 0, Add = 1, Sub = 2, And = 3, Mis = 4, Mer = 5 };
+// Which sales the average price counts: all, or those of the last days.
+enum class PricePeriod : int { AllListings = 0, DaysAgo = 1 };
+
 // Every option of sections "main" and "setup" of tabulon.ini, with its
 // default. Front ends bind their controls to these fields; operations read
 // their options from here and nowhere else.
@@ -38,7 +52,7 @@ struct Settings
     QString geeklist;
     bool geeklist_extra = false;
     QString family;
-    int genre = 0; // 0 Boardgames, 1 RPGs, 2 RPG Items, 3 Videogames, 4 Accessories
+    Genre genre = Genre::Boardgames;
     QString cartomatscript;
     QString printtemplate;
     QString start;
@@ -53,9 +67,9 @@ struct Settings
     QString change;
     QString modify;
     QString cartomatpath;
-    int images = 2;     // 0 None, 1 Name, 2 Path + name
-    int resolution = 0; // 0 Low, 1 Standard
-    int games = 0;      // 0 All, 1 Only games, 2 Only expansion
+    ImagesMode images = ImagesMode::PathAndName;
+    ImageResolution resolution = ImageResolution::Low;
+    GamesChoice games = GamesChoice::All;
     bool newgames = false;
     bool descri = true;
     bool overxml = false;
@@ -91,7 +105,7 @@ struct Settings
     QString tagplay_best = QStringLiteral("B");
     int chardesc = 512;
     int cartomat = 0;
-    int action = 0; // 0 Rep, 1 Add, 2 Sub, 3 And, 4 Mis, 5 Mer
+    ListAction action = ListAction::Rep;
     // Read-only display switches: read, never written.
     bool full = false;
     bool dezu = false;
@@ -163,7 +177,7 @@ struct Settings
     std::array<QString, 5> curr = {QStringLiteral("USD"), QStringLiteral("EUR"),
                                    QStringLiteral("GBP"), QString(), QString()};
     std::array<double, 5> conv = {1, 0, 0, 0, 0};
-    int prices = 0;
+    PricePeriod prices = PricePeriod::AllListings;
     int days = 365;
 
     // The eight collection-status boxes as one string of "0", "1", "2".

@@ -19,22 +19,22 @@ QString CacheFolder(const QString &xmlFolder)
     return folder;
 }
 
-QString GenrePrefix(int genre)
+QString GenrePrefix(Genre genre)
 {
-    return genre == 1 ? QStringLiteral("rpg") : QString();
+    return genre == Genre::RPGs ? QStringLiteral("rpg") : QString();
 }
 
-QString XmlCacheFileName(const QString &xmlFolder, int genre, qint64 id)
+QString XmlCacheFileName(const QString &xmlFolder, Genre genre, qint64 id)
 {
     return XmlCacheFileNameIn(CacheFolder(xmlFolder), genre, id);
 }
 
-QString XmlCacheFileNameIn(const QString &cacheFolder, int genre, qint64 id)
+QString XmlCacheFileNameIn(const QString &cacheFolder, Genre genre, qint64 id)
 {
     return cacheFolder + GenrePrefix(genre) + PaddedId(id) + QStringLiteral(".xml");
 }
 
-QString BatchCacheFileName(const QString &xmlFolder, int genre, int batch)
+QString BatchCacheFileName(const QString &xmlFolder, Genre genre, int batch)
 {
     return CacheFolder(xmlFolder) + GenrePrefix(genre) + QStringLiteral("multiple") +
            QString::number(batch) + QStringLiteral(".xml");
@@ -45,7 +45,7 @@ QString VersionsCacheFileName(const QString &xmlFolder, qint64 id)
     return CacheFolder(xmlFolder) + PaddedId(id) + QStringLiteral("_V.xml");
 }
 
-QString TagsCacheFileName(const QString &xmlFolder, int genre, qint64 id)
+QString TagsCacheFileName(const QString &xmlFolder, Genre genre, qint64 id)
 {
     return CacheFolder(xmlFolder) + GenrePrefix(genre) + PaddedId(id) + QStringLiteral("_tag.txt");
 }

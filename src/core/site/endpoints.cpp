@@ -6,8 +6,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr int kRpgGenre = 1;
-
 QString trimmedBase(QString base)
 {
     while (base.endsWith(u'/'))
@@ -27,16 +25,16 @@ QString SiteBase(const SiteConfig &site)
     return trimmedBase(site.base);
 }
 
-QString GameDocumentPath(int genre, const QString &ids, bool priceHistory)
+QString GameDocumentPath(Genre genre, const QString &ids, bool priceHistory)
 {
     // RPGs are families on the site; every other genre is a board game item.
     const QString stats = priceHistory ? u"stats=1&pricehistory=1"_s : u"stats=1"_s;
-    if (genre == kRpgGenre)
+    if (genre == Genre::RPGs)
         return u"/xmlapi2/family?id="_s + ids + u'&' + stats;
     return u"/xmlapi/boardgame/"_s + ids + u'?' + stats;
 }
 
-QString GameDocumentUrl(const SiteConfig &site, int genre, const QString &ids, bool priceHistory)
+QString GameDocumentUrl(const SiteConfig &site, Genre genre, const QString &ids, bool priceHistory)
 {
     return SiteBase(site) + GameDocumentPath(genre, ids, priceHistory);
 }

@@ -17,8 +17,8 @@ QString SiteBase(const SiteConfig &site);
 // The game document of a genre for one ID or a comma-separated batch:
 // "/xmlapi/boardgame/IDS?stats=1", for RPGs (genre 1) the family request
 // "/xmlapi2/family?id=IDS&stats=1"; priceHistory adds "&pricehistory=1".
-QString GameDocumentPath(int genre, const QString &ids, bool priceHistory);
-QString GameDocumentUrl(const SiteConfig &site, int genre, const QString &ids, bool priceHistory);
+QString GameDocumentPath(Genre genre, const QString &ids, bool priceHistory);
+QString GameDocumentUrl(const SiteConfig &site, Genre genre, const QString &ids, bool priceHistory);
 QString RatingCommentsUrl(const SiteConfig &site, qint64 id, int page);
 QString VersionsUrl(const SiteConfig &site, qint64 id);
 QString GamePlaysUrl(const SiteConfig &site, qint64 id, int page);

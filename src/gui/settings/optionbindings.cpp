@@ -57,14 +57,24 @@ void OptionBindings::bind(QCheckBox *box, TriState Settings::*field)
 
 void OptionBindings::bind(QButtonGroup *group, int Settings::*field)
 {
-    connect(group, &QButtonGroup::idToggled, this, [this, group, field](int id, bool on) {
+    bindButtons(group, valueOf(field), setterOf(field));
+}
+
+void OptionBindings::bindIndex(QComboBox *combo, int Settings::*field)
+{
+    bindComboIndex(combo, valueOf(field), setterOf(field));
+}
+
+void OptionBindings::bindButtons(QButtonGroup *group, Getter get, Setter set)
+{
+    connect(group, &QButtonGroup::idToggled, this, [this, group, set](int id, bool on) {
         if (m_loading || !on)
             return;
-        m_settings.*field = id;
+        set(id);
         stored(group);
     });
-    add([this, group, field] {
-        if (QAbstractButton *button = group->button(m_settings.*field)) {
+    add([group, get] {
+        if (QAbstractButton *button = group->button(get())) {
             button->setChecked(true);
         } else {
             // A stored value no item stands for: no item is chosen.
@@ -77,16 +87,16 @@ void OptionBindings::bind(QButtonGroup *group, int Settings::*field)
     });
 }
 
-void OptionBindings::bindIndex(QComboBox *combo, int Settings::*field)
+void OptionBindings::bindComboIndex(QComboBox *combo, Getter get, Setter set)
 {
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field](int index) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, set](int index) {
         if (m_loading || index < 0)
             return;
-        m_settings.*field = index;
+        set(index);
         stored(combo);
     });
-    add([this, combo, field] {
-        const int value = m_settings.*field;
+    add([combo, get] {
+        const int value = get();
         combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
     });
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <type_traits>
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,8 +28,21 @@ public:
 
     void bind(QCheckBox *box, bool Settings::*field);
     void bind(QCheckBox *box, TriState Settings::*field); // a three-state box
-    void bind(QButtonGroup *group, int Settings::*field); // button ids are the values
+    // Button ids and item indexes are the stored values.
+    void bind(QButtonGroup *group, int Settings::*field);
     void bindIndex(QComboBox *combo, int Settings::*field);
+    template <typename E>
+    requires std::is_enum_v<E>
+    void bind(QButtonGroup *group, E Settings::*field)
+    {
+        bindButtons(group, valueOf(field), setterOf(field));
+    }
+    template <typename E>
+    requires std::is_enum_v<E>
+    void bindIndex(QComboBox *combo, E Settings::*field)
+    {
+        bindComboIndex(combo, valueOf(field), setterOf(field));
+    }
     void bindText(QComboBox *combo, QString Settings::*field);
     void bind(QLineEdit *edit, QString Settings::*field);
     void bind(QSpinBox *spin, int Settings::*field);
@@ -43,6 +57,18 @@ signals:
     void changed(QObject *control);
 
 private:
+    using Getter = std::function<int()>;
+    using Setter = std::function<void(int)>;
+    template <typename T> Getter valueOf(T Settings::*field)
+    {
+        return [this, field] { return int(m_settings.*field); };
+    }
+    template <typename T> Setter setterOf(T Settings::*field)
+    {
+        return [this, field](int value) { m_settings.*field = T(value); };
+    }
+    void bindButtons(QButtonGroup *group, Getter get, Setter set);
+    void bindComboIndex(QComboBox *combo, Getter get, Setter set);
     void add(std::function<void()> loader);
     void stored(QObject *control);
 
