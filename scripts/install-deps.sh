@@ -11,7 +11,7 @@ packages=(
   libpugixml-dev libqrencode-dev libxlsxwriter-dev zlib1g-dev
   qtkeychain-qt6-dev
   curl ca-certificates
-  python3
+  python3 clang-format
   libxml2-utils time
   zbar-tools
   xvfb xauth

@@ -12,13 +12,13 @@ build="$(realpath -m "${1:-$root/build}")"
 out="$(realpath -m "${2:-$build/screenshots}")"
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target tst_gui >/dev/null
+cmake --build "$build" --target tst_screenshot >/dev/null
 rm -rf "$build/screenshots"
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! LC_ALL=C.UTF-8 TZ=UTC QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/tst_gui" >"$log" 2>&1; then
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/tst_screenshot" >"$log" 2>&1; then
   grep -E '^(FAIL|   Loc)' "$log" >&2 || true
   echo "screenshot.sh: the GUI tests failed under Xvfb; pictures may be missing" >&2
 fi

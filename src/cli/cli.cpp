@@ -9,18 +9,19 @@
 namespace tabulon::cli {
 
 namespace {
-const char *const kUsage = "Tabulon on the command line: builds game lists and result files\n"
-                           "from the game site's data without a window.\n\n"
-                           "Commands:\n"
-                           "  load          Loads the games of the ID list into the result file.\n"
-                           "  settings      Prints the effective value of every settings key.\n"
-                           "  run-cartomat  Saves the game list and starts Cartomat on its script.\n"
-                           "  user          Fills the ID list from users' collections.\n"
-                           "  large-collection\n"
-                           "                Fills the ID list from a collection's web pages.\n"
-                           "  geeklist      Fills the ID list from a geeklist.\n"
-                           "  family        Fills the ID list from a family of games.\n\n"
-                           "Run 'tabulon-cli COMMAND --help' for a command's options.";
+const char *const kUsage =
+    "Tabulon on the command line: builds game lists and result files\n"
+    "from the game site's data without a window.\n\n"
+    "Commands:\n"
+    "  load          Loads the games of the ID list into the result file.\n"
+    "  settings      Prints the effective value of every settings key.\n"
+    "  run-cartomat  Saves the game list and starts Cartomat on its script.\n"
+    "  user          Fills the ID list from users' collections.\n"
+    "  large-collection\n"
+    "                Fills the ID list from a collection's web pages.\n"
+    "  geeklist      Fills the ID list from a geeklist.\n"
+    "  family        Fills the ID list from a family of games.\n\n"
+    "Run 'tabulon-cli COMMAND --help' for a command's options.";
 
 struct Command
 {

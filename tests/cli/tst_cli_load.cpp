@@ -31,8 +31,8 @@ private slots:
         QVERIFY(result.size() > 20);
         QVERIFY(result.first().startsWith(u"id,name,designer,publisher,artist,"_s));
         QVERIFY(r.out.contains(u"Wrote "_s + QString::number(result.size() - 1) + u" games"_s));
-        for (const char *table : {"tbDesigner.txt", "tbExpansion.txt", "tbReimp.txt",
-                                  "result_alt.txt"})
+        for (const char *table :
+             {"tbDesigner.txt", "tbExpansion.txt", "tbReimp.txt", "result_alt.txt"})
             QVERIFY2(QFileInfo::exists(home.file(QString::fromLatin1(table))), table);
         // Progress goes to the error stream, the summary alone to the output.
         QCOMPARE(r.out.count(u'\n'), 1);
@@ -45,8 +45,7 @@ private slots:
         const CliRun r = runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path(),
                                  u"--option"_s, u"images=0"_s, u"--option"_s, u"descri=0"_s});
         QCOMPARE(r.code, 0);
-        const QStringList header =
-            LoadTextFile(home.file(u"result.txt"_s)).value(0).split(u',');
+        const QStringList header = LoadTextFile(home.file(u"result.txt"_s)).value(0).split(u',');
         QVERIFY(!header.contains(u"image"_s));
         QVERIFY(!header.contains(u"description"_s));
         QVERIFY(header.contains(u"category"_s));
@@ -58,12 +57,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::addRow("no ID list") << QStringList{} << 1 << u"The game list is empty"_s;
-        QTest::addRow("unknown key") << QStringList{u"--option"_s, u"nosuchkey=1"_s} << 2
-                                     << u"Unknown settings key"_s;
+        QTest::addRow("unknown key")
+            << QStringList{u"--option"_s, u"nosuchkey=1"_s} << 2 << u"Unknown settings key"_s;
         QTest::addRow("bad value") << QStringList{u"--option"_s, u"images=many"_s} << 2
                                    << u"Not a valid value for images"_s;
-        QTest::addRow("no assignment") << QStringList{u"--option"_s, u"images"_s} << 2
-                                       << u"Not a key=value setting"_s;
+        QTest::addRow("no assignment")
+            << QStringList{u"--option"_s, u"images"_s} << 2 << u"Not a key=value setting"_s;
     }
     void startFailuresAndBadOptions()
     {

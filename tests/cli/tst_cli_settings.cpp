@@ -11,7 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 CliRun settingsOf(const TempFolder &home, const QStringList &more = {})
 {
     return runCli(QStringList{u"settings"_s, u"--home"_s, home.path()} + more);
@@ -140,7 +139,7 @@ private slots:
 
         const QString script = home.write(u"my cards/deck.txt"_s, "layout");
         r = runCli({u"run-cartomat"_s, u"--home"_s, home.path(), u"--option"_s,
-                        u"cartomatscript="_s + script});
+                    u"cartomatscript="_s + script});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(u"\""_s + script + u"\" /PRINT"_s), qPrintable(r.out));
         const QString record = home.file(u"cartomat/args.txt"_s);

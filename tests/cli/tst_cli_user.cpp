@@ -10,7 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 QStringList firstItems(const QStringList &lines)
 {
     QStringList out;

@@ -30,8 +30,7 @@ bool FakeRunControl::askRetryIgnore(const QString &text)
     return retryAnswers.isEmpty() ? defaultRetry : retryAnswers.dequeue();
 }
 
-QString FakeRunControl::askText(const QString &, const QString &prompt, const QString &,
-                                bool *ok)
+QString FakeRunControl::askText(const QString &, const QString &prompt, const QString &, bool *ok)
 {
     questions.append(prompt);
     const bool answered = !textAnswers.isEmpty();

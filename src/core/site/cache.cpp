@@ -1,8 +1,8 @@
 #include "site/cache.h"
 
 #include "common/entities.h"
-#include "common/textfile.h"
 #include "common/runcontrol.h"
+#include "common/textfile.h"
 #include "settings/settings.h"
 #include "site/downloader.h"
 #include "site/xmldocument.h"

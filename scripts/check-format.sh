@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the tree is not formatted as .clang-format says,
+# naming each such file; `bash scripts/check-format.sh --fix` formats them.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+formatter="${CLANG_FORMAT:-clang-format}"
+if ! command -v "$formatter" >/dev/null; then
+  echo "check-format: $formatter not found (Debian package clang-format)" >&2
+  exit 1
+fi
+
+mapfile -d '' files < <(find src tests bench -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+if [ "${1:-}" = "--fix" ]; then
+  "$formatter" -i "${files[@]}"
+  exit 0
+fi
+
+unformatted=()
+for f in "${files[@]}"; do
+  "$formatter" --dry-run --Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
+done
+if ((${#unformatted[@]})); then
+  printf '%s\n' "${unformatted[@]}"
+  echo "${#unformatted[@]} file(s) not formatted; run: bash scripts/check-format.sh --fix" >&2
+  exit 1
+fi
+echo "format: ${#files[@]} files formatted as .clang-format says"
