@@ -17,10 +17,15 @@ if [ "${1:-}" = "--fix" ]; then
   exit 0
 fi
 
-unformatted=()
-for f in "${files[@]}"; do
-  "$formatter" --dry-run --Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
-done
+# One run over every file; the files it complains about are named once each.
+status=0
+report="$("$formatter" --dry-run --Werror "${files[@]}" 2>&1 >/dev/null)" || status=$?
+mapfile -t unformatted < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$report" | sort -u)
+if ((status != 0 && ${#unformatted[@]} == 0)); then
+  # A failure that names no file (a broken .clang-format, say) is no pass.
+  echo "$report" >&2
+  exit 1
+fi
 if ((${#unformatted[@]})); then
   printf '%s\n' "${unformatted[@]}"
   echo "${#unformatted[@]} file(s) not formatted; run: bash scripts/check-format.sh --fix" >&2
