@@ -9,36 +9,38 @@
 namespace tabulon::cli {
 
 namespace {
-const char *const kUsage =
-    "Tabulon on the command line: builds game lists and result files\n"
-    "from the game site's data without a window.\n\n"
-    "Commands:\n"
-    "  load          Loads the games of the ID list into the result file.\n"
-    "  settings      Prints the effective value of every settings key.\n"
-    "  run-cartomat  Saves the game list and starts Cartomat on its script.\n"
-    "  user          Fills the ID list from users' collections.\n"
-    "  large-collection\n"
-    "                Fills the ID list from a collection's web pages.\n"
-    "  geeklist      Fills the ID list from a geeklist.\n"
-    "  family        Fills the ID list from a family of games.\n\n"
-    "Run 'tabulon-cli COMMAND --help' for a command's options.";
-
-struct Command
-{
-    const char *name;
-    int (*run)(const QStringList &, QTextStream &, QTextStream &);
-};
-
 const Command kCommands[] = {
-    {"load", runLoad},
-    {"settings", runSettings},
-    {"run-cartomat", runRunCartomat},
-    {"user", runUser},
-    {"large-collection", runLargeCollection},
-    {"geeklist", runGeeklist},
-    {"family", runFamily},
+    {"load", "Loads the games of the ID list into the result file.", runLoad},
+    {"settings", "Prints the effective value of every settings key.", runSettings},
+    {"run-cartomat", "Saves the game list and starts Cartomat on its script.", runRunCartomat},
+    {"user", "Fills the ID list from users' collections.", runUser},
+    {"large-collection", "Fills the ID list from a collection's web pages.", runLargeCollection},
+    {"geeklist", "Fills the ID list from a geeklist.", runGeeklist},
+    {"family", "Fills the ID list from a family of games.", runFamily},
 };
+
+QString usage()
+{
+    constexpr qsizetype kNameWidth = 12;
+    QString text = QStringLiteral("Tabulon on the command line: builds game lists and result "
+                                  "files\nfrom the game site's data without a window.\n\n"
+                                  "Commands:\n");
+    for (const Command &command : kCommands) {
+        const QString name = QString::fromLatin1(command.name);
+        text += QStringLiteral("  ") + name;
+        // A name too long for its column puts its summary on the next line.
+        text += name.size() <= kNameWidth ? QString(kNameWidth + 2 - name.size(), u' ')
+                                          : u'\n' + QString(kNameWidth + 4, u' ');
+        text += QString::fromLatin1(command.summary) + u'\n';
+    }
+    return text + QStringLiteral("\nRun 'tabulon-cli COMMAND --help' for a command's options.");
+}
 } // namespace
+
+std::span<const Command> Commands()
+{
+    return kCommands;
+}
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -54,7 +56,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kUsage));
+    parser.setApplicationDescription(usage());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

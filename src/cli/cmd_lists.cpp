@@ -1,20 +1,43 @@
-#include "listloadcommand.h"
+// The commands that fill the ID list: from users' collections, a large
+// collection's pages, a geeklist and a family.
 
 #include "clicommon.h"
 #include "commands.h"
 #include "consolerun.h"
+#include "lists/collectionloader.h"
+#include "lists/geeklistloader.h"
 #include "lists/idlistcommands.h"
 #include "lists/listaction.h"
 #include "site/downloader.h"
 #include "site/internet.h"
 #include "state/session.h"
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace tabulon::cli {
 
+namespace {
+
+// What differs between the list commands: their help texts and the loader
+// that runs for the name given.
+struct ListLoadCommand
+{
+    QString description;
+    QString nameHelp;
+    // Told when the command line does not give exactly one name.
+    QString oneNameHelp;
+    // Puts the name where the loader reads it, then runs the loader.
+    std::function<ListLoadOutcome(Session &, RunControl &, Downloader &, const QString &name)> run;
+};
+
+// Loads the program folder's "gamelist.txt", combines the loader's games
+// with it by the list action (--action, else the settings' action), and
+// saves it back as the window does at its end (not when empty). A stopped or
+// failed command writes nothing. With "Auto load games" the game loader
+// follows, as the load command.
 int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
                        const ListLoadCommand &command)
 {
@@ -35,10 +58,7 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
         return *code;
     if (parser.positionalArguments().size() != 1) {
-        if (!command.oneNameHelp.isEmpty())
-            err << command.oneNameHelp << Qt::endl;
-        else
-            err << "Give one user name (in quotes when it holds blanks)." << Qt::endl;
+        err << command.oneNameHelp << Qt::endl;
         return 2;
     }
 
@@ -67,13 +87,7 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         if (!session.settings.airplane_mode)
             internet = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
         Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
-        const QString name = parser.positionalArguments().first();
-        if (command.runOther) {
-            outcome = command.runOther(session, run, downloader, name);
-        } else {
-            CollectionLoader loader(session, run, downloader);
-            outcome = command.run(loader, session, name);
-        }
+        outcome = command.run(session, run, downloader, parser.positionalArguments().first());
     }
     switch (outcome.status) {
     case ListLoadOutcome::Status::Refused:
@@ -116,6 +130,90 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         return loaded != 0 ? loaded : (outcome.usersFailed > 0 ? 1 : 0);
     }
     return outcome.usersFailed > 0 ? 1 : 0;
+}
+
+const QString kOneUserName = u"Give one user name (in quotes when it holds blanks)."_s;
+
+// A list command's line on the output once its list is loaded: "Geeklist:
+// TITLE [ID]" with the name the loader found.
+void nameLoaded(QTextStream &out, const char *label, const QString &entry,
+                const ListLoadOutcome &outcome)
+{
+    if (outcome.status == ListLoadOutcome::Status::Done && outcome.usersFailed == 0)
+        out << label << ": " << entry << Qt::endl;
+}
+
+} // namespace
+
+int runUser(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ListLoadCommand command;
+    command.description =
+        u"Fills the program folder's ID list (gamelist.txt) from users' collections on the "
+        "site, selected by the collection-status options. Several users are joined by \" + \" "
+        "(added) and \" - \" (removed)."_s;
+    command.nameHelp = u"The user name, or several: \"ann + bob - carl\"."_s;
+    command.oneNameHelp = kOneUserName;
+    command.run = [](Session &session, RunControl &run, Downloader &downloader,
+                     const QString &name) {
+        session.settings.user = name;
+        return CollectionLoader(session, run, downloader).RunLoadUser();
+    };
+    return runListLoadCommand(arguments, out, err, command);
+}
+
+int runLargeCollection(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ListLoadCommand command;
+    command.description =
+        u"Fills the program folder's ID list (gamelist.txt) with the board games of a user's "
+        "collection, read from the collection's web pages page by page (for collections too "
+        "large for the collection service)."_s;
+    command.nameHelp = u"The user name."_s;
+    command.oneNameHelp = kOneUserName;
+    command.run = [](Session &session, RunControl &run, Downloader &downloader,
+                     const QString &name) {
+        session.settings.large_coll = name;
+        return CollectionLoader(session, run, downloader).RunLoadLargeCollection();
+    };
+    return runListLoadCommand(arguments, out, err, command);
+}
+
+int runGeeklist(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ListLoadCommand command;
+    command.description =
+        u"Fills the program folder's ID list (gamelist.txt) with the games of a geeklist of the "
+        "site, each line carrying the item's text. With --option geeklist_extra=1 the readers' "
+        "comments, the thumbs, the auction data and the poster come along."_s;
+    command.nameHelp = u"The geeklist's ID, or a picker entry \"TITLE [ID]\"."_s;
+    command.oneNameHelp = u"Give one geeklist ID, or \"TITLE [ID]\" in quotes."_s;
+    command.run = [&out](Session &session, RunControl &run, Downloader &downloader,
+                         const QString &name) {
+        session.settings.geeklist = name;
+        const ListLoadOutcome outcome = GeeklistLoader(session, run, downloader).RunLoadGeeklist();
+        nameLoaded(out, "Geeklist", session.settings.geeklist, outcome);
+        return outcome;
+    };
+    return runListLoadCommand(arguments, out, err, command);
+}
+
+int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    ListLoadCommand command;
+    command.description =
+        u"Fills the program folder's ID list (gamelist.txt) with the games of a family of the "
+        "site, one ID a line."_s;
+    command.nameHelp = u"The family's ID, or a picker entry \"NAME [ID]\"."_s;
+    command.oneNameHelp = u"Give one family ID, or \"NAME [ID]\" in quotes."_s;
+    command.run = [&out](Session &session, RunControl &run, Downloader &downloader,
+                         const QString &name) {
+        session.settings.family = name;
+        const ListLoadOutcome outcome = GeeklistLoader(session, run, downloader).RunLoadFamily();
+        nameLoaded(out, "Family", session.settings.family, outcome);
+        return outcome;
+    };
+    return runListLoadCommand(arguments, out, err, command);
 }
 
 } // namespace tabulon::cli

@@ -3,10 +3,24 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <span>
+
 namespace tabulon::cli {
 
-// Each command takes its own arguments (the program name first, then the
-// command's options) and returns the exit code.
+// A command of tabulon-cli: the word that names it, its line in the usage,
+// and what runs it. A command takes its own arguments (the program name
+// first, then the command's options) and returns the exit code.
+struct Command
+{
+    const char *name;
+    const char *summary;
+    int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+};
+
+// Every command, in the order the usage lists them; the one table both the
+// dispatch and the usage read.
+std::span<const Command> Commands();
+
 int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runSettings(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &err);

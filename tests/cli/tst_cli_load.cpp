@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "commands.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
 
@@ -84,6 +85,25 @@ private slots:
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains(u"--airplane"_s));
         QCOMPARE(runCli({u"nosuchcommand"_s}).code, 2);
+    }
+
+    // The usage lists every command the dispatch knows, and each of them
+    // answers its own --help.
+    void usageListsEveryCommand()
+    {
+        const CliRun usage = runCli({u"--help"_s});
+        QCOMPARE(usage.code, 0);
+        QVERIFY(!cli::Commands().empty());
+        for (const cli::Command &command : cli::Commands()) {
+            const QString name = QString::fromLatin1(command.name);
+            const QString summary = QString::fromLatin1(command.summary);
+            const qsizetype at = usage.out.indexOf(u"\n  "_s + name);
+            QVERIFY2(at >= 0, qPrintable(name));
+            QVERIFY2(usage.out.indexOf(summary, at) > at, qPrintable(name));
+            const CliRun help = runCli({name, u"--help"_s});
+            QCOMPARE(help.code, 0);
+            QVERIFY2(help.out.contains(u"--home"_s), qPrintable(name));
+        }
     }
 };
 
