@@ -108,6 +108,13 @@ private slots:
         QTest::addRow("query characters in the name")
             << 1 << u"22222222"_s << u"a&b+c"_s
             << kSite + u"/xmlapi2/collection?username=a%26b%2Bc&stats=1&subtype=rpgitem"_s;
+        // Every character that could end the name or open another part is
+        // encoded; the ones the site reads as typed stay; others go as UTF-8.
+        QTest::addRow("delimiters, sub-delimiters and letters")
+            << 0 << u"12222222"_s << u"a%#?/=b!$'()*,:;@[]c\"<>\\^`{|}~Jörg"_s
+            << kSite +
+                   u"/xmlapi/collection/a%25%23%3F%2F%3Db!$'()*,:;@[]c%22%3C%3E%5C%5E%60%7B%7C%7D~"
+                   "J%C3%B6rg?own=1"_s;
     }
     void requestAddresses()
     {

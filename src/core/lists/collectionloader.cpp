@@ -156,16 +156,7 @@ ListLoadOutcome CollectionLoader::RunLoadUser()
         m_run.message(error.message());
         outcome.status = ListLoadOutcome::Status::Failed;
     }
-    if (outcome.status == ListLoadOutcome::Status::Done && frame.stopped())
-        outcome.status = ListLoadOutcome::Status::Stopped;
-    frame.end();
-
-    // A stopped or failed load does not go on into the game loader: the
-    // person asked it to end, or must first see what went wrong.
-    outcome.autoLoadGames = s.auto_load && outcome.status == ListLoadOutcome::Status::Done;
-    outcome.checkVersion =
-        s.checkver && m_session.checkFirst && outcome.status != ListLoadOutcome::Status::Failed;
-    return outcome;
+    return frame.finish(outcome, LoaderFrame::FollowUps::WhenDone);
 }
 
 CollectionLoader::UserStatus CollectionLoader::LoadCollection(LoaderFrame &frame,
@@ -266,10 +257,8 @@ ListLoadOutcome CollectionLoader::RunLoadLargeCollection()
         m_run.message(error.message());
         outcome.status = ListLoadOutcome::Status::Failed;
     }
-    if (outcome.status == ListLoadOutcome::Status::Done && frame.stopped())
-        outcome.status = ListLoadOutcome::Status::Stopped;
-    frame.end();
-    return outcome;
+    // Neither the version check nor the game loader follows this loader.
+    return frame.finish(outcome, LoaderFrame::FollowUps::None);
 }
 
 CollectionLoader::UserStatus CollectionLoader::LoadLargeCollection(LoaderFrame &frame,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/listcombine.h"
+#include "lists/loaderframe.h"
 #include "settings/settings.h"
 
 #include <QList>
@@ -57,21 +58,6 @@ struct UserSegment
 QList<UserSegment> UserSegments(const QString &userBox);
 
 // --- loading -------------------------------------------------------------------
-
-// How a list loader command ended, for the front end.
-struct ListLoadOutcome
-{
-    enum class Status {
-        Done,    // every user was tried (some may have failed: usersFailed)
-        Refused, // the input check failed: nothing changed
-        Stopped, // Stop was pressed
-        Failed   // the download engine or the parser ended the command
-    };
-    Status status = Status::Refused;
-    int usersFailed = 0;        // users whose collection was not had
-    bool autoLoadGames = false; // "Auto load games": start the game loader now
-    bool checkVersion = false;  // "Check ver.": run the session's version check now
-};
 
 // Fills the ID list from users' collections on the site.
 class CollectionLoader

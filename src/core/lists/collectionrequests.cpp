@@ -4,6 +4,8 @@
 #include "common/textutil.h"
 #include "site/endpoints.h"
 
+#include <QUrl>
+
 using namespace Qt::StringLiterals;
 
 namespace tabulon {
@@ -90,39 +92,11 @@ QString LargeCollectionStatusFilter(const Settings &s)
 
 QString UserForAddress(const QString &user)
 {
-    QString out;
-    out.reserve(user.size());
-    for (QChar c : user) {
-        switch (c.unicode()) {
-        case u' ':
-            out += u"%20"_s;
-            break;
-        case u'%':
-            out += u"%25"_s;
-            break;
-        case u'&':
-            out += u"%26"_s;
-            break;
-        case u'#':
-            out += u"%23"_s;
-            break;
-        case u'?':
-            out += u"%3F"_s;
-            break;
-        case u'+':
-            out += u"%2B"_s;
-            break;
-        case u'/':
-            out += u"%2F"_s;
-            break;
-        case u'=':
-            out += u"%3D"_s;
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    // Everything that could end the name or open another part of the
+    // address is encoded (blank, "%", "&", "#", "?", "+", "/", "=" among
+    // them), and letters beyond ASCII as UTF-8; these the site reads as typed.
+    static const QByteArray kAsTyped = QByteArrayLiteral("!$'()*,:;@[]");
+    return QString::fromLatin1(QUrl::toPercentEncoding(user, kAsTyped));
 }
 
 QString CollectionRequestUrl(const SiteConfig &site, const Settings &s, const QString &user)

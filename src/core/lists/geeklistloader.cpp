@@ -284,16 +284,8 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
             outcome.status = ListLoadOutcome::Status::Failed;
         }
     }
-    if (outcome.status == ListLoadOutcome::Status::Done && frame.stopped())
-        outcome.status = ListLoadOutcome::Status::Stopped;
-    frame.end();
-
     // Only a list that was loaded goes on into the game loader.
-    outcome.autoLoadGames =
-        s.auto_load && outcome.status == ListLoadOutcome::Status::Done && outcome.usersFailed == 0;
-    outcome.checkVersion =
-        s.checkver && m_session.checkFirst && outcome.status != ListLoadOutcome::Status::Failed;
-    return outcome;
+    return frame.finish(outcome, LoaderFrame::FollowUps::EveryNameLoaded);
 }
 
 bool GeeklistLoader::fetch(LoaderFrame &frame, const QString &url, const QString &file,

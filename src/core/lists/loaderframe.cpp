@@ -79,6 +79,23 @@ void LoaderFrame::end()
     m_run.setBusy(false);
 }
 
+ListLoadOutcome LoaderFrame::finish(ListLoadOutcome outcome, FollowUps followUps)
+{
+    using Status = ListLoadOutcome::Status;
+    if (outcome.status == Status::Done && stopped())
+        outcome.status = Status::Stopped;
+    end();
+    if (followUps == FollowUps::None)
+        return outcome;
+    const Settings &s = m_session.settings;
+    // A stopped or failed load does not go on into the game loader: the
+    // person asked it to end, or must first see what went wrong.
+    outcome.autoLoadGames = s.auto_load && outcome.status == Status::Done &&
+                            (followUps == FollowUps::WhenDone || outcome.usersFailed == 0);
+    outcome.checkVersion = s.checkver && m_session.checkFirst && outcome.status != Status::Failed;
+    return outcome;
+}
+
 bool IsHeaderOnlyExport(const QString &file)
 {
     bool ok = false;

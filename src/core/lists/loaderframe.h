@@ -8,6 +8,21 @@ class Downloader;
 class RunControl;
 struct Session;
 
+// How a list loader command ended, for the front end.
+struct ListLoadOutcome
+{
+    enum class Status {
+        Done,    // every user was tried (some may have failed: usersFailed)
+        Refused, // the input check failed: nothing changed
+        Stopped, // Stop was pressed
+        Failed   // the download engine or the parser ended the command
+    };
+    Status status = Status::Refused;
+    int usersFailed = 0;        // users whose collection was not had
+    bool autoLoadGames = false; // "Auto load games": start the game loader now
+    bool checkVersion = false;  // "Check ver.": run the session's version check now
+};
+
 // The frame every list loader runs in: the busy state from start to end,
 // the downloads with their waiting for documents the site still prepares,
 // and the end step that returns the front end to its idle state (also when
@@ -39,6 +54,15 @@ public:
     bool stopped() const;
     // The end step: progress text emptied, count label refreshed, busy off.
     void end();
+
+    // What follows a list load: nothing, or the session's version check and,
+    // with "Auto load games", the game loader. The game loader follows a load
+    // that was done, or with EveryNameLoaded only one that loaded its list.
+    enum class FollowUps { None, WhenDone, EveryNameLoaded };
+    // The ending every list load shares: a load that Stop cut short counts
+    // as stopped, the end step runs, and the follow-ups are asked for (the
+    // version check unless the load failed).
+    ListLoadOutcome finish(ListLoadOutcome outcome, FollowUps followUps);
 
 private:
     bool giveUp() const;
