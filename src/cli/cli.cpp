@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"large-collection", "Fills the ID list from a collection's web pages.", runLargeCollection},
     {"geeklist", "Fills the ID list from a geeklist.", runGeeklist},
     {"family", "Fills the ID list from a family of games.", runFamily},
+    {"rank", "rank show: prints the ranking of \"Sort games\" for a user.", runRank},
 };
 
 QString usage()

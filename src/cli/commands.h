@@ -28,5 +28,6 @@ int runUser(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runLargeCollection(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runGeeklist(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli
