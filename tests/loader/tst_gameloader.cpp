@@ -266,7 +266,7 @@ private slots:
         f.cache(2, answer(game(2, "Drop me")));
         f.session.idList = {u"1"_s, u"2"_s};
         f.session.settings.filtered = true;
-        f.session.gameFilter = u"name <> Drop me"_s;
+        f.session.gameFilter = QStringList{u"name <> Drop me"_s};
         GameLoader loader(f.session, f.run, f.offline, f.side);
         loader.setFilter([](const QString &line, const QStringList &names) {
             return !SplitCommaText(line).value(names.indexOf(u"name"_s)).startsWith(u"Drop"_s);

@@ -25,7 +25,7 @@ struct Session
     QStringList slResult; // the game list: header, then one line per game
     SubstitutionList substitutions;
     ModifyRules modifyRules;
-    QString gameFilter; // the filter expression in force
+    QStringList gameFilter; // GameFilter: the conditions of filter.txt, one per line
     QStringList slPlayStats;
     QStringList slPlayStatU;
     QDateTime lastDownload; // start of the most recent download, for display

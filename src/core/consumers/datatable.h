@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCache>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tabulon {
+
+// An in-memory table with typed columns: the games, prices and spreadsheet
+// tables of TDM. Columns are defined once per load; rows are appended while
+// the table is built and then read. A table is a Qt model, so the windows
+// show it in a QTableView as it is, and the report, the exports and the tests
+// read it through the same calls.
+//
+// Rows are addressed in the table's current order: the order they were
+// appended in, until setSortKeys() sets another. The current row is the
+// cursor the report walks and GetGameID reads.
+class DataTable : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class ColumnType {
+        Text,    // a QString of any length
+        Picture, // the path of a picture file, decoded on demand (picture())
+        Integer, // a qint64
+        Float,   // a double
+        Any,     // a double or a QString, cell by cell
+    };
+    struct Column
+    {
+        QString name;
+        ColumnType type = ColumnType::Text;
+    };
+    // One key of a sort order. Text compares ignoring case (CaseInsensitive)
+    // or ordinally by UTF-16 code unit (CaseSensitive); numbers compare as
+    // numbers; an empty cell sorts before every value.
+    struct SortKey
+    {
+        int column = 0;
+        bool descending = false;
+        Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive;
+    };
+
+    explicit DataTable(QObject *parent = nullptr);
+
+    // --- structure ----------------------------------------------------------------
+    // Empties the table: no columns, no rows, inactive.
+    void clear();
+    bool isActive() const { return m_active; }
+    int columnCount() const { return int(m_columns.size()); }
+    const Column &column(int index) const { return m_columns.at(index); }
+    QStringList columnNames() const;
+    // The first column of that name, -1 when there is none.
+    int columnIndex(QStringView name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+
+    // --- reading ---------------------------------------------------------------------
+    int rowCount() const { return int(m_rows); }
+    // The typed value: QString, qint64 or double; an invalid QVariant for an
+    // empty cell of a number column.
+    QVariant value(int row, int column) const;
+    // The value as text: a number in its shortest form with "." as mark, a
+    // picture column its file path; empty for an empty cell, a row or column
+    // out of range, or an unknown column name.
+    QString text(int row, int column) const;
+    QString text(int row, QStringView columnName) const;
+    // The picture of a Picture cell, decoded from its file on first use and
+    // kept in a small cache; bounded, it is scaled down to fit the bound
+    // with its aspect ratio kept. A null image for an empty cell or a file
+    // that cannot be decoded.
+    QImage picture(int row, int column, QSize bound = QSize()) const;
+
+    int currentRow() const { return m_current; }
+    // Clamped to the rows; -1 when there are none.
+    void setCurrentRow(int row);
+
+    // Sorts the rows, stably, by the keys; an empty list restores the order
+    // the rows were appended in. Keys naming no column are ignored. The
+    // current row follows its record.
+    void setSortKeys(const QList<SortKey> &keys);
+    const QList<SortKey> &sortKeys() const { return m_sortKeys; }
+
+    // --- building --------------------------------------------------------------------
+    // A table is built in a Builder and put in place at once, so a view never
+    // sees it half-built: while a load processes events, the old contents
+    // stay on show.
+    class Builder
+    {
+    public:
+        explicit Builder(QList<Column> columns);
+        int columnCount() const { return int(m_columns.size()); }
+        // Appends an empty row (every cell empty) and returns its index.
+        int appendRow();
+        void setCell(int row, int column, QVariant value);
+        int rowCount() const { return m_rows; }
+
+    private:
+        friend class DataTable;
+        QList<Column> m_columns;
+        QList<QVariant> m_cells; // row after row
+        int m_rows = 0;
+    };
+    // Replaces the contents with the builder's; the table becomes active, the
+    // current row is the first, the order is the order the rows were appended
+    // in, and the picture cache is emptied.
+    void assign(Builder &&builder);
+
+    // --- the model, for views ------------------------------------------------------------
+    int rowCount(const QModelIndex &parent) const override;
+    int columnCount(const QModelIndex &parent) const override;
+    // DisplayRole and EditRole give the value (a picture column shows no
+    // text); DecorationRole gives a Picture cell's picture scaled to the
+    // decoration size set below; ToolTipRole a picture's file path.
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void setDecorationSize(QSize size) { m_decorationSize = size; }
+
+private:
+    qsizetype physical(int row) const { return m_order.isEmpty() ? row : m_order.at(row); }
+    const QVariant *cell(int row, int column) const;
+
+    QList<Column> m_columns;
+    QList<QVariant> m_cells;
+    qsizetype m_rows = 0;
+    QList<int> m_order; // current order -> appended order; empty: as appended
+    QList<SortKey> m_sortKeys;
+    int m_current = -1;
+    bool m_active = false;
+    QSize m_decorationSize{48, 48};
+    // Decoded pictures by path and bound, cost in kilobytes: a table of
+    // thousands of games never holds thousands of bitmaps.
+    mutable QCache<QString, QImage> m_pictures{32 * 1024};
+};
+
+} // namespace tabulon
