@@ -18,6 +18,8 @@ const Command kCommands[] = {
     {"geeklist", "Fills the ID list from a geeklist.", runGeeklist},
     {"family", "Fills the ID list from a family of games.", runFamily},
     {"rank", "rank show: prints the ranking of \"Sort games\" for a user.", runRank},
+    {"filter", "Applies the game filter to the result file, or counts the games that pass it.",
+     runFilter},
 };
 
 QString usage()

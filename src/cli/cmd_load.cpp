@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "consolerun.h"
+#include "consumers/gamefilter.h"
 #include "loader/gameloader.h"
 #include "loader/loadersidedata.h"
 #include "site/downloader.h"
@@ -44,6 +45,8 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     session.idList = LoadTextFile(session.programFolder + u"gamelist.txt"_s);
     session.substitutions = LoadChanges(ExpandPath(session.settings.change));
+    // Without a filter file there is nothing to filter by, as in the window.
+    LoadGameFilter(session.programFolder, session.gameFilter);
 
     ConsoleRunControl run(err, parser.isSet(yes));
     // Airplane mode never builds the network engine at all.
@@ -55,6 +58,7 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     LoaderSideData sideData(session.settings, ExpandFolder(session.settings.imagespath),
                             downloader);
     GameLoader loader(session, run, downloader, sideData);
+    loader.setFilter(GameFilterHook(session.gameFilter));
 
     QElapsedTimer timer;
     timer.start();

@@ -29,5 +29,6 @@ int runLargeCollection(const QStringList &arguments, QTextStream &out, QTextStre
 int runGeeklist(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli
