@@ -15,6 +15,7 @@ packages=(
   libxml2-utils time
   zbar-tools
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,28 @@
+// The comma-text reader on arbitrary lines. Reading one item must give what
+// splitting the whole line gives at that place, and writing the items and
+// reading them again must give them back.
+#include "common/commatext.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList items = tabulon::SplitCommaText(line);
+    for (qsizetype i = 0; i <= items.size(); ++i) {
+        if (tabulon::CommaTextItem(line, i) != items.value(i))
+            std::abort();
+    }
+    if (tabulon::FirstCommaItem(line) != items.value(0))
+        std::abort();
+    // A lone empty item is written as nothing, which reads back as no item.
+    if (!(items.size() == 1 && items.first().isEmpty()) &&
+        tabulon::SplitCommaText(tabulon::JoinCommaText(items)) != items)
+        std::abort();
+    return 0;
+}
