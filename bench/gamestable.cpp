@@ -1,0 +1,130 @@
+// Times the games table and the game filter on a generated result file of
+// N games (default 10,000): loading the table, applying a filter of five
+// conditions, and a few hostile filters.
+//
+//   build/bin/bench_gamestable [N]
+#include "common/commatext.h"
+#include "consumers/filterexpr.h"
+#include "consumers/gamefilter.h"
+#include "consumers/tdm.h"
+#include "loader/resultfile.h"
+#include "settings/settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace tabulon;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A value of the kind the loader writes for that field.
+QString valueFor(const QString &field, int game, QRandomGenerator &random)
+{
+    static const QStringList words = {u"Harbour"_s, u"Tides"_s,  u"Dice"_s,   u"Trading"_s,
+                                      u"Empire"_s,  u"Castle"_s, u"Rivers"_s, u"Caf&eacute;"_s};
+    auto word = [&] { return words.at(random.bounded(int(words.size()))); };
+    if (field == u"id"_s)
+        return QString::number(game);
+    if (field == u"name"_s || field == u"designer"_s || field == u"publisher"_s ||
+        field == u"artist"_s || field == u"comment"_s)
+        return u'"' + word() + u' ' + word() + u'"';
+    if (field == u"category"_s || field == u"mechanic"_s || field == u"family"_s ||
+        field == u"domain"_s || field == u"name_others"_s)
+        return u'"' + word() + u"\\13\\"_s + word() + u"\\13\\"_s + word() + u'"';
+    if (field == u"description"_s)
+        return u"\""_s + QString(u"A \\34\\game\\34\\ of "_s + word() + u". "_s).repeated(20) +
+               u'"';
+    if (field == u"image"_s)
+        return u"\"{}\""_s;
+    if (field == u"yearpublished"_s)
+        return QString::number(1950 + random.bounded(75));
+    if (field == u"average"_s || field == u"bayesaverage"_s || field == u"averageweight"_s)
+        return QString::number(random.bounded(1000) / 100.0, 'f', 2);
+    if (field == u"exp"_s)
+        return random.bounded(4) == 0 ? u"Y"_s : u"N"_s;
+    if (field.endsWith(u"_name"_s) || field == u"tags"_s)
+        return u"\"\""_s;
+    return QString::number(random.bounded(500));
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    if (n <= 0) {
+        std::fprintf(stderr, "usage: bench_gamestable [N]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    Settings settings = Settings::defaults(dir.path() + u'/');
+    settings.descri = true;
+    const QStringList fields = ResultFieldNames(settings);
+    QRandomGenerator random(1);
+    QStringList result{fields.join(u',')};
+    for (int g = 1; g <= n; ++g) {
+        QStringList values;
+        for (const QString &f : fields)
+            values.append(valueFor(f, g, random));
+        result.append(values.join(u','));
+    }
+    const QString file = dir.filePath(u"result.txt"_s);
+    SaveResultFile(result, file, true);
+    std::printf("%d games, %d fields, %.1f MB\n", n, int(fields.size()), QFile(file).size() / 1e6);
+
+    TDM dm;
+    QElapsedTimer t;
+    t.start();
+    const bool active = dm.LoadGames(file, false);
+    std::printf("load games table:        %.3f s (%d rows, active %d)\n", seconds(t),
+                dm.tbGames.rowCount(), int(active));
+
+    const QStringList filter = {u"[yearpublished] >= 1980"_s, u"[average] > 3.5"_s,
+                                u"[name] # Castle Castle"_s,
+                                u"([minplayers] <= 2 || [maxplayers] >= 5) && [exp] = N"_s,
+                                u"[category] @ Dice || [mechanic] @ Trading"_s};
+    t.restart();
+    QStringList filtered = result;
+    const int removed = RemoveFilteredGames(filtered, filter);
+    std::printf("5-condition filter:      %.3f s (%d removed, %d kept)\n", seconds(t), removed,
+                int(filtered.size()) - 1);
+
+    struct Hostile
+    {
+        const char *name;
+        QString condition;
+        QString value;
+    };
+    QString chain;
+    for (int i = 0; i < 100000; ++i)
+        chain += u"[name]@Cat&&"_s;
+    const Hostile hostile[] = {
+        {"1 MB filter line", chain + u"1=1"_s, u"Catan"_s},
+        {"10,000 nested groups", QString(10000, u'(') + u"1=1"_s + QString(10000, u')'),
+         u"Catan"_s},
+        {"bracket storm", QString(1000000, u'[') + u']', u"Catan"_s},
+        {"100,000-character value", u"[name]@xxxx&&[name]=[name]"_s, QString(100000, u'x')},
+        {"self-referring value", u"[name]=x"_s, u"[name][name]"_s},
+    };
+    const QStringList names{u"id"_s, u"name"_s};
+    for (const Hostile &h : hostile) {
+        const QString line = JoinCommaText({u"1"_s, h.value});
+        t.restart();
+        const bool passes = GameFilter_Match(line, {h.condition}, names);
+        std::printf("%-24s %.3f s (%s)\n", h.name, seconds(t), passes ? "true" : "false");
+    }
+    return 0;
+}
