@@ -9,6 +9,7 @@ class QWidget;
 namespace tabulon {
 class Downloader;
 class RunControl;
+class TDM;
 struct Session;
 } // namespace tabulon
 
@@ -61,6 +62,10 @@ public:
     virtual QWidget *dialogParent() = 0;
     // The program's download engine.
     virtual Downloader &downloader() = 0;
+    // The consumers' tables (games, prices, spreadsheet), kept for the
+    // program's life; their loaded flags are cleared whenever the game list
+    // changes, so each consumer reads the result file again.
+    virtual TDM &dm() = 0;
 
     // True while an operation runs: commands return at once then.
     virtual bool isBusy() const = 0;

@@ -5,12 +5,15 @@
 
 #include "analysis/frmsort.h"
 #include "commandhost.h"
+#include "consumers/consumercommands.h"
 
 namespace tabulon::gui {
 
 void InstallPartCommands(CommandHost &host)
 {
     // One line per part, in the order of the parts.
+    InstallFilterCommands(host);
+    InstallGamesView(host);
     InstallSortCommands(host);
 }
 

@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 
 #include "commandhost.h"
+#include "consumers/gamefilter.h"
+#include "consumers/tdm.h"
 #include "consumers/versioncheck.h"
 #include "lists/idlistcommands.h"
 #include "lists/idlistpanel.h"
@@ -106,7 +108,7 @@ void TfrmMain::startUp()
 
     m_session.checkFirst = true;
     m_session.pathGList.clear();
-    // The game filter list is created and loaded here once filters exist.
+    LoadGameFilter(m_session.programFolder, m_session.gameFilter); // when the file exists
 
     applyOptionDependencies(true);
 

@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace tabulon {
 class Downloader;
+class TDM;
 } // namespace tabulon
 
 namespace tabulon::gui {
@@ -190,6 +191,7 @@ private:
     Session m_session;
     std::unique_ptr<Prompter> m_prompter;
     std::unique_ptr<Downloader> m_downloader;
+    std::unique_ptr<TDM> m_dm;
     CommandHost *m_host = nullptr; // a Host
     OptionBindings *m_bindings = nullptr;
     TfrmPaths *m_paths = nullptr;

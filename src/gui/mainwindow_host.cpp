@@ -2,6 +2,7 @@
 // are given, and the commands they add.
 
 #include "commandhost.h"
+#include "consumers/tdm.h"
 #include "controls.h"
 #include "lists/idlistpanel.h"
 #include "lists/listloaderpanel.h"
@@ -23,6 +24,7 @@ public:
     Prompter &prompter() override { return *m_w.m_prompter; }
     QWidget *dialogParent() override { return &m_w; }
     Downloader &downloader() override { return m_w.downloader(); }
+    TDM &dm() override { return *m_w.m_dm; }
     bool isBusy() const override { return m_w.isBusy(); }
     QAction *addCommand(const QString &name, const QString &caption, const QString &shortcut,
                         const QString &hint) override
@@ -64,6 +66,10 @@ CommandHost &TfrmMain::commandHost()
 void TfrmMain::createHost()
 {
     m_host = new Host(*this);
+    m_dm = std::make_unique<TDM>();
+    // Whatever changed the game list (a load, a sort, the result file read
+    // again, a filter applied) may have changed the result file too.
+    connect(m_host, &CommandHost::gameListChanged, this, [this] { m_dm->ClearLoaded(); });
 }
 
 QAction *TfrmMain::addCommand(const QString &name, const QString &caption, const QString &shortcut,

@@ -3,6 +3,7 @@
 // commands that run operations.
 
 #include "consumers/cartomat.h"
+#include "consumers/gamefilter.h"
 #include "consumers/versioncheck.h"
 #include "lists/idlistpanel.h"
 #include "loader/gameloader.h"
@@ -226,6 +227,7 @@ void TfrmMain::actStartExecute()
     LoaderSideData sideData(m_session.settings, ExpandFolder(m_session.settings.imagespath),
                             engine);
     GameLoader loader(m_session, *this, engine, sideData);
+    loader.setFilter(GameFilterHook(m_session.gameFilter));
     LoadOutcome outcome;
     QElapsedTimer clock;
     clock.start();

@@ -1,0 +1,166 @@
+#include "common/textfile.h"
+#include "consumers/filterdialog.h"
+#include "guitest.h"
+#include "session.h"
+#include "tempfolder.h"
+#include "testregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace tabulon;
+using namespace tabulon::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kResult = "id,name,yearpublished\r\n"
+                           "13,\"Catan\",1995\r\n"
+                           "822,\"Carcassonne\",2000\r\n"
+                           "5,\"Acquire &amp; Merge\",1964\r\n";
+
+// Runs check on the modal window the next command opens, then closes it.
+template <typename Check> void onModal(Check check)
+{
+    QTimer::singleShot(0, [check] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        check(modal);
+        modal->close();
+    });
+}
+
+} // namespace
+
+class TestFilterWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dialogEditsTheFilterFile()
+    {
+        TempFolder home;
+        home.write(u"filter.txt"_s, "[name]@Cat\r\n");
+        Session session(home.path());
+        ScriptedPrompter prompter;
+        gui::TfrmFilter dialog(session, prompter);
+        dialog.setFieldNames({u"id"_s, u"name"_s});
+        auto *editor = named<QPlainTextEdit>(&dialog, u"meFilter"_s);
+        QCOMPARE(editor->toPlainText(), u"[name]@Cat"_s);
+        QCOMPARE(named<QPushButton>(&dialog, u"btnMae"_s)->text(), u">="_s);
+        QCOMPARE(named<QPushButton>(&dialog, u"btnInf"_s)->toolTip(), u"Not contains"_s);
+
+        named<QPushButton>(&dialog, u"btnClearFilter"_s)->click();
+        QVERIFY(editor->toPlainText().isEmpty());
+        editor->insertPlainText(u"("_s);
+        auto *list = named<QListWidget>(&dialog, u"lbHeader"_s);
+        emit list->itemDoubleClicked(list->item(1));
+        named<QPushButton>(&dialog, u"btnMin"_s)->click();
+        editor->insertPlainText(u"D"_s);
+        named<QPushButton>(&dialog, u"btnOr"_s)->click();
+        QCOMPARE(editor->toPlainText(), u"([name]<D||"_s);
+
+        // Unbalanced: said, nothing written, the dialog stays.
+        dialog.accept();
+        QCOMPARE(prompter.messages, QStringList{u"Parenthesis don't match"_s});
+        QCOMPARE(home.read(u"filter.txt"_s), QByteArray("[name]@Cat\r\n"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        editor->setPlainText(u"([name]<D)\n[id]>1\n"_s); // no empty last condition
+        named<QPushButton>(&dialog, u"btnEnableFilter"_s)->click();
+        QVERIFY(session.settings.filtered);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(LoadTextFile(home.file(u"filter.txt"_s)),
+                 (QStringList{u"([name]<D)"_s, u"[id]>1"_s}));
+    }
+
+    void closingReloadsTheFilter()
+    {
+        TempFolder home;
+        copyDemo(home.path());
+        WindowUnderTest w(home.path());
+        w->session().gameFilter = {u"kept"_s};
+        // No file yet, closed without saving: the lines stay, and the person
+        // is told why.
+        onModal([](QWidget *dialog) {
+            QVERIFY(named<QListWidget>(dialog, u"lbHeader"_s)->count() > 20);
+            named<QPushButton>(dialog, u"btnEnableFilter"_s)->click();
+        });
+        w.get<QAction>(u"actFilter"_s)->trigger();
+        QCOMPARE(w->session().gameFilter, QStringList{u"kept"_s});
+        QCOMPARE(w.prompter->messages.size(), 1);
+        QVERIFY(w.prompter->messages.first().contains(u"filter.txt"_s));
+        QVERIFY(w.get<QCheckBox>(u"cbFiltered"_s)->isChecked());
+
+        home.write(u"filter.txt"_s, "[id]=13\r\n");
+        onModal([](QWidget *) {});
+        w.get<QAction>(u"actFilter"_s)->trigger();
+        QCOMPARE(w->session().gameFilter, QStringList{u"[id]=13"_s});
+    }
+
+    void applyFilterToList()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kResult);
+        home.write(u"filter.txt"_s, "[yearpublished]<2000\r\n");
+        WindowUnderTest w(home.path());
+        w.get<QAction>(u"actApplyFilter"_s)->trigger();
+        QCOMPARE(w.prompter->messages, QStringList{u"Games removed: 1"_s});
+        const QStringList expected{u"id,name,yearpublished"_s, u"13,\"Catan\",1995"_s,
+                                   u"5,\"Acquire &amp; Merge\",1964"_s};
+        QCOMPARE(w->session().slResult, expected);
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)), expected);
+        QCOMPARE(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText(), expected.join(u'\n'));
+        QCOMPARE(w.get<QAction>(u"actApplyFilter"_s)->toolTip(), u"Apply filter to list"_s);
+    }
+
+    void gamesView()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kResult);
+        home.write(u"filter.txt"_s, "[yearpublished]>=1990\r\n");
+        WindowUnderTest w(home.path());
+        onModal([](QWidget *view) {
+            auto *table = named<QTableView>(view, u"tvGames"_s);
+            auto *label = named<QLabel>(view, u"labGames"_s);
+            QCOMPARE(table->model()->rowCount(), 3);
+            QCOMPARE(table->model()->index(2, 1).data().toString(), u"Acquire & Merge"_s);
+            QCOMPARE(label->text(), u"3 of 3 games shown; 2 pass the filter"_s);
+            // Years sort as numbers, both ways.
+            table->sortByColumn(2, Qt::AscendingOrder);
+            QCOMPARE(table->model()->index(0, 0).data().toString(), u"5"_s);
+            table->sortByColumn(0, Qt::DescendingOrder);
+            QCOMPARE(table->model()->index(0, 0).data().toString(), u"822"_s);
+            named<QLineEdit>(view, u"edtSearch"_s)->setText(u"CAR"_s);
+            QCOMPARE(table->model()->rowCount(), 1);
+            named<QLineEdit>(view, u"edtSearch"_s)->clear();
+            named<QCheckBox>(view, u"cbPassing"_s)->setChecked(true);
+            QCOMPARE(table->model()->rowCount(), 2);
+            QCOMPARE(label->text(), u"2 of 3 games shown; 2 pass the filter"_s);
+        });
+        w.get<QAction>(u"actGames"_s)->trigger();
+        QVERIFY(w.prompter->messages.isEmpty());
+        QVERIFY(!w->isBusy());
+    }
+
+    void gamesViewWithoutResult()
+    {
+        TempFolder home;
+        WindowUnderTest w(home.path());
+        w.get<QAction>(u"actGames"_s)->trigger();
+        QCOMPARE(w.prompter->messages.size(), 1);
+        QVERIFY(w.prompter->messages.first().startsWith(u"Result file not found <"_s));
+    }
+};
+
+TABULON_TEST(TestFilterWindows)
+#include "tst_filter.moc"
