@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,14 +30,25 @@ const QByteArray kResult = "id,name,yearpublished\r\n"
                            "5,\"Acquire &amp; Merge\",1964\r\n";
 
 // Runs check on the modal window the next command opens, then closes it.
+// The command may process events before its window opens (a load with
+// progress), so the window is waited for, a bounded while.
 template <typename Check> void onModal(Check check)
 {
-    QTimer::singleShot(0, [check] {
+    auto *timer = new QTimer;
+    auto *waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, check] {
         QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+        if (!modal && waited->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        QVERIFY2(modal, "no window opened");
         check(modal);
         modal->close();
     });
+    timer->start(10);
 }
 
 } // namespace
