@@ -7,6 +7,7 @@
 #include "consumers/filterexpr.h"
 #include "consumers/gamefilter.h"
 #include "consumers/tdm.h"
+#include "loader/resultcolumns.h"
 #include "loader/resultfile.h"
 #include "settings/settings.h"
 
@@ -18,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace tabulon;
 using namespace Qt::StringLiterals;
@@ -54,10 +56,29 @@ QString valueFor(const QString &field, int game, QRandomGenerator &random)
     return QString::number(random.bounded(500));
 }
 
-double seconds(const QElapsedTimer &t)
+// Wall time and the process's own CPU time: on a machine shared with other
+// work the two differ, and the CPU time is what the code costs.
+struct Timer
 {
-    return t.nsecsElapsed() / 1e9;
-}
+    QElapsedTimer wall;
+    double cpuStart = 0;
+    static double cpu()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+    }
+    void restart()
+    {
+        wall.restart();
+        cpuStart = cpu();
+    }
+    QByteArray text() const
+    {
+        return QByteArray::number(wall.nsecsElapsed() / 1e9, 'f', 3) + " s (cpu " +
+               QByteArray::number(cpu() - cpuStart, 'f', 3) + " s)";
+    }
+};
 
 } // namespace
 
@@ -86,10 +107,10 @@ int main(int argc, char **argv)
     std::printf("%d games, %d fields, %.1f MB\n", n, int(fields.size()), QFile(file).size() / 1e6);
 
     TDM dm;
-    QElapsedTimer t;
-    t.start();
+    Timer t;
+    t.restart();
     const bool active = dm.LoadGames(file, false);
-    std::printf("load games table:        %.3f s (%d rows, active %d)\n", seconds(t),
+    std::printf("load games table:        %s, %d rows, active %d\n", t.text().constData(),
                 dm.tbGames.rowCount(), int(active));
 
     const QStringList filter = {u"[yearpublished] >= 1980"_s, u"[average] > 3.5"_s,
@@ -99,7 +120,7 @@ int main(int argc, char **argv)
     t.restart();
     QStringList filtered = result;
     const int removed = RemoveFilteredGames(filtered, filter);
-    std::printf("5-condition filter:      %.3f s (%d removed, %d kept)\n", seconds(t), removed,
+    std::printf("5-condition filter:      %s, %d removed, %d kept\n", t.text().constData(), removed,
                 int(filtered.size()) - 1);
 
     struct Hostile
@@ -124,7 +145,7 @@ int main(int argc, char **argv)
         const QString line = JoinCommaText({u"1"_s, h.value});
         t.restart();
         const bool passes = GameFilter_Match(line, {h.condition}, names);
-        std::printf("%-24s %.3f s (%s)\n", h.name, seconds(t), passes ? "true" : "false");
+        std::printf("%-24s %s, %s\n", h.name, t.text().constData(), passes ? "true" : "false");
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 #include "common/commatext.h"
 #include "common/textfile.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QTest>
 
@@ -129,5 +128,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestCliFilter)
+QTEST_GUILESS_MAIN(TestCliFilter)
 #include "tst_cli_filter.moc"

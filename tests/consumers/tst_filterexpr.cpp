@@ -1,5 +1,4 @@
 #include "consumers/filterexpr.h"
-#include "testregistry.h"
 
 #include <QLocale>
 #include <QTest>
@@ -221,5 +220,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestFilterExpr)
+QTEST_GUILESS_MAIN(TestFilterExpr)
 #include "tst_filterexpr.moc"

@@ -1,9 +1,8 @@
 #include "common/textfile.h"
 #include "consumers/gamefilter.h"
 #include "readonlyfolder.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QLocale>
 #include <QTest>
@@ -116,5 +115,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGameFilter)
+QTEST_GUILESS_MAIN(TestGameFilter)
 #include "tst_gamefilter.moc"

@@ -1,7 +1,6 @@
 #include "consumers/tdm.h"
 #include "fakerun.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -226,5 +225,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestGamesTable)
+QTEST_GUILESS_MAIN(TestGamesTable)
 #include "tst_gamestable.moc"

@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList items = tabulon::SplitCommaText(line);
-    for (qsizetype i = 0; i <= items.size(); ++i) {
-        if (tabulon::CommaTextItem(line, i) != items.value(i))
+    // A few places, not every one: each read walks the line from its start.
+    for (const qsizetype i :
+         {qsizetype(0), qsizetype(1), items.size() / 2, items.size() - 1, items.size()}) {
+        if (i >= 0 && tabulon::CommaTextItem(line, i) != items.value(i))
             std::abort();
     }
     if (tabulon::FirstCommaItem(line) != items.value(0))

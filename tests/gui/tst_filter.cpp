@@ -1,9 +1,8 @@
 #include "common/textfile.h"
 #include "consumers/filterdialog.h"
 #include "guitest.h"
-#include "session.h"
+#include "state/session.h"
 #include "tempfolder.h"
-#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,5 +173,5 @@ private slots:
     }
 };
 
-TABULON_TEST(TestFilterWindows)
+QTEST_MAIN(TestFilterWindows)
 #include "tst_filter.moc"

@@ -184,9 +184,19 @@ void DataTable::setSortKeys(const QList<SortKey> &keys)
 
 DataTable::Builder::Builder(QList<Column> columns) : m_columns(std::move(columns)) {}
 
+void DataTable::Builder::reserveRows(int rows)
+{
+    m_cells.reserve(qsizetype(rows) * m_columns.size());
+}
+
 int DataTable::Builder::appendRow()
 {
-    m_cells.resize(m_cells.size() + m_columns.size());
+    const qsizetype needed = m_cells.size() + m_columns.size();
+    // Grown by half again each time: a table of thousands of rows is not
+    // copied again for every row.
+    if (needed > m_cells.capacity())
+        m_cells.reserve(qMax(needed, m_cells.capacity() + m_cells.capacity() / 2));
+    m_cells.resize(needed);
     return m_rows++;
 }
 

@@ -93,6 +93,8 @@ public:
     public:
         explicit Builder(QList<Column> columns);
         int columnCount() const { return int(m_columns.size()); }
+        // Room for that many rows, when known beforehand.
+        void reserveRows(int rows);
         // Appends an empty row (every cell empty) and returns its index.
         int appendRow();
         void setCell(int row, int column, QVariant value);

@@ -5,7 +5,7 @@
 #include "common/textfile.h"
 #include "consumers/filterexpr.h"
 #include "loader/resultfile.h"
-#include "session.h"
+#include "state/session.h"
 
 #include <QFileInfo>
 

@@ -2,10 +2,10 @@
 
 #include "common/commatext.h"
 #include "common/entities.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
 #include "consumers/filterexpr.h"
-#include "runcontrol.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +81,7 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
                                                         : DataTable::ColumnType::Picture});
     }
     DataTable::Builder builder(columns);
+    builder.reserveRows(int(lines.size()) - 1);
 
     RunControl *run = ProgressBar;
     const bool stoppable = run && run->inProgress();

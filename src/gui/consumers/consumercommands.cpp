@@ -4,16 +4,16 @@
 
 #include "commandhost.h"
 #include "common/paths.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "consumers/filterdialog.h"
 #include "consumers/filterexpr.h"
 #include "consumers/gamefilter.h"
 #include "consumers/gamesview.h"
 #include "consumers/tdm.h"
-#include "loader/resultfile.h"
+#include "loader/resultcolumns.h"
 #include "prompter.h"
-#include "runcontrol.h"
-#include "session.h"
+#include "state/session.h"
 
 #include <QAction>
 #include <QFileInfo>

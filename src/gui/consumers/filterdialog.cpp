@@ -5,7 +5,7 @@
 #include "consumers/filterexpr.h"
 #include "consumers/gamefilter.h"
 #include "prompter.h"
-#include "session.h"
+#include "state/session.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
