@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "common/commatext.h"
 #include "common/textfile.h"
+#include "resultlines.h"
 #include "tempfolder.h"
 
 #include <QTest>
@@ -34,14 +35,6 @@ QStringList idsBefore2010(const QStringList &result)
     return out;
 }
 
-QStringList ids(const QStringList &result)
-{
-    QStringList out;
-    for (qsizetype i = 1; i < result.size(); ++i)
-        out.append(FirstCommaItem(result.at(i)));
-    return out;
-}
-
 } // namespace
 
 class TestCliFilter : public QObject
@@ -66,7 +59,7 @@ private slots:
         r = runCli(
             {u"load"_s, u"--airplane"_s, u"--home"_s, home.path(), u"--option"_s, u"filtered=1"_s});
         QCOMPARE(r.code, 0);
-        QCOMPARE(ids(LoadTextFile(home.file(u"result.txt"_s))), expected);
+        QCOMPARE(GameIds(LoadTextFile(home.file(u"result.txt"_s))), expected);
     }
 
     void checkAndApply()
@@ -88,7 +81,7 @@ private slots:
                  u"Games removed: "_s + QString::number(all.size() - 1 - expected.size()) + u'\n');
         const QStringList after = LoadTextFile(home.file(u"result.txt"_s));
         QCOMPARE(after.first(), all.first());
-        QCOMPARE(ids(after), expected);
+        QCOMPARE(GameIds(after), expected);
     }
 
     void failures_data()

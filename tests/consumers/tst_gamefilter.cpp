@@ -1,6 +1,7 @@
 #include "common/textfile.h"
 #include "consumers/gamefilter.h"
 #include "readonlyfolder.h"
+#include "resultlines.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -16,14 +17,6 @@ namespace {
 const QStringList kGames = {u"id,name,yearpublished,count"_s, u"13,\"Catan\",1995,1"_s,
                             u"822,\"Carcassonne\",2000,1"_s, u"5,\"Acquire\",1964,2"_s,
                             u"5,\"Acquire\",1964,2"_s};
-
-QStringList ids(const QStringList &slResult)
-{
-    QStringList out;
-    for (qsizetype i = 1; i < slResult.size(); ++i)
-        out.append(slResult.at(i).section(u',', 0, 0));
-    return out;
-}
 
 } // namespace
 
@@ -59,7 +52,7 @@ private slots:
         // The list's own header names the values, "count" included.
         QCOMPARE(CountPassingGames(list, {u"[count]=1"_s}), 2);
         QCOMPARE(RemoveFilteredGames(list, {u"[yearpublished]>=1990"_s, u"[name]#Carc"_s}), 3);
-        QCOMPARE(ids(list), QStringList{u"13"_s});
+        QCOMPARE(GameIds(list), QStringList{u"13"_s});
         QCOMPARE(list.first(), kGames.first());
 
         list = kGames;
@@ -92,7 +85,7 @@ private slots:
         QVERIFY(outcome.saved);
         QCOMPARE(outcome.removed, 1);
         QCOMPARE(outcome.message(), u"Games removed: 1"_s);
-        QCOMPARE(ids(session.slResult), (QStringList{u"13"_s, u"5"_s, u"5"_s}));
+        QCOMPARE(GameIds(session.slResult), (QStringList{u"13"_s, u"5"_s, u"5"_s}));
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)), session.slResult);
     }
 

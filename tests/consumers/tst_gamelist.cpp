@@ -3,6 +3,7 @@
 #include "consumers/versioncheck.h"
 #include "fakedownloader.h"
 #include "fakerun.h"
+#include "resultlines.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -24,14 +25,6 @@ QString game(const QString &id, const QString &name, const QString &year, const 
 {
     return id + u",\""_s + name + u"\",\"d\",\"p\",\"a\","_s + year +
            u",1,4,60,30,60,10,100,7.1,6.9,"_s + rank;
-}
-
-QStringList ids(const QStringList &slResult)
-{
-    QStringList out;
-    for (qsizetype i = 1; i < slResult.size(); ++i)
-        out.append(slResult.at(i).section(u',', 0, 0));
-    return out;
 }
 
 } // namespace
@@ -67,7 +60,7 @@ private slots:
                          game(u"9"_s, u"Omega"_s, u"unknown"_s, u"1500"_s)};
         SortGameList(list, GameListSort(by));
         QCOMPARE(list.first(), kHeader);
-        QCOMPARE(ids(list), order);
+        QCOMPARE(GameIds(list), order);
     }
 
     void sortKeepsEqualKeysInOrder()
@@ -76,7 +69,7 @@ private slots:
                          game(u"1"_s, u"a"_s, u"2000"_s, u"0"_s),
                          game(u"2"_s, u"c"_s, u"2000"_s, u"0"_s)};
         SortGameList(list, GameListSort::ByYear);
-        QCOMPARE(ids(list), (QStringList{"3", "1", "2"}));
+        QCOMPARE(GameIds(list), (QStringList{"3", "1", "2"}));
     }
 
     void sortKeys_data()

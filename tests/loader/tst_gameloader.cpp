@@ -4,6 +4,7 @@
 #include "fakerun.h"
 #include "loader/gameloader.h"
 #include "loader/sidedata.h"
+#include "resultlines.h"
 #include "site/downloader.h"
 #include "state/session.h"
 #include "tempfolder.h"
@@ -77,14 +78,6 @@ struct Fixture
     }
 };
 
-QStringList ids(const QStringList &resultLines)
-{
-    QStringList out;
-    for (qsizetype i = 1; i < resultLines.size(); ++i)
-        out.append(FirstCommaItem(resultLines[i]));
-    return out;
-}
-
 } // namespace
 
 class TestGameLoader : public QObject
@@ -122,7 +115,7 @@ private slots:
 
         const QStringList lines = f.resultLines();
         QCOMPARE(lines, f.session.slResult);
-        QCOMPARE(ids(lines), (QStringList{u"1"_s, u"2"_s, u"1"_s, u"3"_s}));
+        QCOMPARE(GameIds(lines), (QStringList{u"1"_s, u"2"_s, u"1"_s, u"3"_s}));
         QCOMPARE(f.field(lines[1], u"userrating"_s), u"7.5"_s);
         QCOMPARE(f.field(lines[1], u"comment"_s), u"great fun"_s);
         QCOMPARE(f.field(lines[2], u"exp"_s), u"Y"_s);
@@ -159,7 +152,7 @@ private slots:
         QCOMPARE(f.home.read(u"result.txt"_s), QByteArray("previous\r\n"));
         QVERIFY(!QFileInfo::exists(f.home.file(u"tbDesigner.txt"_s)));
         QVERIFY(!QFileInfo::exists(f.home.file(u"result_alt.txt"_s)));
-        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(GameIds(f.session.slResult), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     }
 
     void downloadOnlyFillsCacheAndWritesHeader()
@@ -232,15 +225,15 @@ private slots:
         QCOMPARE(f.load().gamesWritten, 3);
         f.home.write(u"result_old.txt"_s, "id,name\r\n3,\"Other\"\r\nx,y\r\n");
         f.load();
-        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"2"_s}));
+        QCOMPARE(GameIds(f.session.slResult), (QStringList{u"1"_s, u"2"_s}));
 
         f.session.settings.newgames = false;
         f.session.settings.games = GamesChoice::OnlyGames; // only games
         f.load();
-        QCOMPARE(ids(f.session.slResult), (QStringList{u"1"_s, u"3"_s}));
+        QCOMPARE(GameIds(f.session.slResult), (QStringList{u"1"_s, u"3"_s}));
         f.session.settings.games = GamesChoice::OnlyExpansions; // only expansions
         f.load();
-        QCOMPARE(ids(f.session.slResult), QStringList{u"2"_s});
+        QCOMPARE(GameIds(f.session.slResult), QStringList{u"2"_s});
     }
 
     void exportStatusDateFilter()
@@ -256,7 +249,7 @@ private slots:
                             u"000002,N/A,,,,000012,\"u\""_s + flags + u"20210101"_s,
                             u"000003,N/A,,,,000013,\"u\""_s};
         f.load();
-        QCOMPARE(ids(f.session.slResult), (QStringList{u"2"_s, u"3"_s}));
+        QCOMPARE(GameIds(f.session.slResult), (QStringList{u"2"_s, u"3"_s}));
     }
 
     void filterHookDecides()
@@ -272,7 +265,7 @@ private slots:
             return !SplitCommaText(line).value(names.indexOf(u"name"_s)).startsWith(u"Drop"_s);
         });
         loader.run(false);
-        QCOMPARE(ids(f.session.slResult), QStringList{u"1"_s});
+        QCOMPARE(GameIds(f.session.slResult), QStringList{u"1"_s});
     }
 
     void countDuplicates()
