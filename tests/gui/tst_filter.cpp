@@ -1,5 +1,7 @@
 #include "common/textfile.h"
+#include "consumers/datatable.h"
 #include "consumers/filterdialog.h"
+#include "consumers/gamesview.h"
 #include "guitest.h"
 #include "state/session.h"
 #include "tempfolder.h"
@@ -161,6 +163,24 @@ private slots:
         w.get<QAction>(u"actGames"_s)->trigger();
         QVERIFY(w.prompter->messages.isEmpty());
         QVERIFY(!w->isBusy());
+    }
+
+    // Names sort in the reader's language: accented letters among their
+    // base letters, not after "Z".
+    void gamesViewSortsNamesAsWords()
+    {
+        DataTable table;
+        DataTable::Builder builder({{u"name"_s, DataTable::ColumnType::Text}});
+        for (const QString &name : {u"Zoo"_s, u"\u0141ukasz"_s, u"\u00C9clipse"_s, u"ark"_s})
+            builder.setCell(builder.appendRow(), 0, name);
+        table.assign(std::move(builder));
+        gui::GamesProxyModel proxy;
+        proxy.setSourceModel(&table);
+        proxy.sort(0);
+        QStringList sorted;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            sorted.append(proxy.index(r, 0).data().toString());
+        QCOMPARE(sorted, (QStringList{u"ark"_s, u"\u00C9clipse"_s, u"\u0141ukasz"_s, u"Zoo"_s}));
     }
 
     void gamesViewWithoutResult()

@@ -1,4 +1,6 @@
 #include "analysis/frmsort.h"
+#include "consumers/filterdialog.h"
+#include "consumers/gamesview.h"
 #include "guitest.h"
 #include "settings/pathswindow.h"
 #include "tempfolder.h"
@@ -8,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace tabulon;
@@ -86,6 +90,45 @@ private slots:
         });
         w.get<QAction>(u"actSort"_s)->trigger();
         QVERIFY(saved);
+    }
+
+    // The filter dialog and the "Games" view on a result loaded with
+    // "Filter games" on and a filter of two lines.
+    void filterAndGamesWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\nfiltered=1\r\n");
+        home.write(u"filter.txt"_s, "[yearpublished]>=1995 && [name]#Expansion\r\n[id]<>0\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QVERIFY(w->session().slResult.size() > 1);
+
+        const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
+        QDir().mkpath(folder);
+        bool filterSaved = false;
+        whenModal<gui::TfrmFilter>([&](gui::TfrmFilter *dialog) {
+            if (QTest::qWaitForWindowExposed(dialog))
+                filterSaved = dialog->grab().toImage().save(folder + u"filter.png"_s);
+            dialog->reject();
+        });
+        w.get<QAction>(u"actFilter"_s)->trigger();
+        QVERIFY(filterSaved);
+
+        bool gamesSaved = false;
+        whenModal<gui::TfrmGames>([&](gui::TfrmGames *view) {
+            if (QTest::qWaitForWindowExposed(view)) {
+                view->resize(1100, 600);
+                named<QTableView>(view, u"tvGames"_s)->sortByColumn(2, Qt::AscendingOrder);
+                named<QLineEdit>(view, u"edtSearch"_s)->setText(u"a"_s);
+                QTest::qWait(50);
+                gamesSaved = view->grab().toImage().save(folder + u"games.png"_s);
+            }
+            view->reject();
+        });
+        w.get<QAction>(u"actGames"_s)->trigger();
+        QVERIFY(gamesSaved);
     }
 };
 
