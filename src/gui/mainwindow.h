@@ -97,6 +97,7 @@ public:
     void setBusy(bool busy) override;
     void setStatus(StatusField which, const QString &text) override;
     void setProgress(int value, int maximum) override;
+    void setWaitStatus(const QString &text) override;
     void message(const QString &text) override;
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
@@ -202,6 +203,8 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
+    QString m_statusBeforeWait; // the status line a wait of the site covers
+    bool m_waiting = false;
     bool m_pathsAfterExpose = false; // the paths window waits for the main window
     QList<QWidget *> m_busyWidgets;
     QList<QAction *> m_busyActions;

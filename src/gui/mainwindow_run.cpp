@@ -178,6 +178,20 @@ void TfrmMain::setProgress(int value, int maximum)
     pbMain->setValue(qBound(0, value, pbMain->maximum()));
 }
 
+void TfrmMain::setWaitStatus(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_waiting)
+            labCurrent->setText(m_statusBeforeWait);
+        m_waiting = false;
+        return;
+    }
+    if (!m_waiting)
+        m_statusBeforeWait = labCurrent->text();
+    m_waiting = true;
+    labCurrent->setText(text);
+}
+
 void TfrmMain::message(const QString &text)
 {
     m_prompter->message(this, text);

@@ -296,6 +296,14 @@ private slots:
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"Line 1/3"_s);
         QCOMPARE(w.get<QLabel>(u"labPerc"_s)->text(), u"50%"_s);
         QCOMPARE(w.get<QLabel>(u"labPrice"_s)->text(), u"USD 1.00 (100%)"_s);
+        // A wait of the site covers the status line while it lasts.
+        w->setStatus(StatusField::Current, u"working"_s);
+        w->setWaitStatus(u"The site is busy: waiting 2 s (try 1 of 5)"_s);
+        w->setWaitStatus(u"The site is busy: waiting 1 s (try 1 of 5)"_s);
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
+                 u"The site is busy: waiting 1 s (try 1 of 5)"_s);
+        w->setWaitStatus(QString());
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"working"_s);
         w->setProgress(3, 12);
         QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 3);
         QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->maximum(), 12);

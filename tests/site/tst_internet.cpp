@@ -242,7 +242,7 @@ private slots:
         QTest::addColumn<qint64>("waited");
         for (const bool curl : {false, true}) {
             const char *engine = curl ? "curl" : "built-in";
-            QTest::addRow("%s, 429 with Retry-After", engine) << curl << 429 << u"1"_s << 2000LL;
+            QTest::addRow("%s, 429 with Retry-After", engine) << curl << 429 << u"3"_s << 6000LL;
             QTest::addRow("%s, 429 without", engine) << curl << 429 << QString() << 30LL;
             QTest::addRow("%s, 503 without", engine) << curl << 503 << QString() << 30LL;
         }
@@ -270,6 +270,17 @@ private slots:
         QCOMPARE(m_site.requestCount(), 3);
         // The fake front end counts the pauses instead of sleeping them.
         QCOMPARE(env.run.waitedMs, waited);
+        // Each wait is told while it lasts, counting down, with its try, and
+        // then ended.
+        const int seconds = retryAfter.isEmpty() ? 1 : retryAfter.toInt();
+        QStringList told;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            for (int left = seconds; left > 0; --left)
+                told.append(
+                    u"The site is busy: waiting %1 s (try %2 of 5)"_s.arg(left).arg(attempt));
+            told.append(QString());
+        }
+        QCOMPARE(env.run.waitStatuses, told);
     }
 
     void throttlingThatLastsEndsTheCommand_data() { engineRows(); }

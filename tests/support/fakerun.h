@@ -23,6 +23,7 @@ public:
     void waitMs(int ms) override;
     void setBusy(bool busy) override { busyChanges.append(busy); }
     void setStatus(StatusField which, const QString &text) override { status[which] = text; }
+    void setWaitStatus(const QString &text) override { waitStatuses.append(text); }
     void setProgress(int value, int maximum) override
     {
         progressValue = value;
@@ -43,6 +44,7 @@ public:
     bool defaultRetry = false;
     QList<bool> busyChanges;
     QMap<StatusField, QString> status;
+    QStringList waitStatuses; // every text of the site's waits, the empty ends too
     int progressValue = 0;
     int progressMaximum = 0;
     int processEventsCalls = 0;

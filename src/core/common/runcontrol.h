@@ -26,6 +26,10 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual void setStatus(StatusField which, const QString &text) = 0;
     virtual void setProgress(int value, int maximum) = 0;
+    // A pause the operation did not choose (the site asked to wait), told
+    // as it counts down; an empty text ends it, and the status line shows
+    // what it showed before. By default the text goes to the status line.
+    virtual void setWaitStatus(const QString &text) { setStatus(StatusField::Current, text); }
 
     virtual void message(const QString &text) = 0;
     virtual bool askYesNo(const QString &text) = 0;
