@@ -191,7 +191,6 @@ private:
 
     Session m_session;
     std::unique_ptr<Prompter> m_prompter;
-    std::unique_ptr<Downloader> m_downloader;
     std::unique_ptr<TDM> m_dm;
     CommandHost *m_host = nullptr; // a Host
     OptionBindings *m_bindings = nullptr;

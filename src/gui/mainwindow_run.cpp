@@ -219,14 +219,14 @@ Downloader &TfrmMain::downloader()
 {
     // One engine for the program's life, so the site's cookies last from
     // one command to the next. Airplane mode is read at each call.
-    if (!m_downloader)
-        m_downloader = std::make_unique<TDMInternet>(DownloadContextOf(m_session), *this);
-    return *m_downloader;
+    if (!m_session.downloader)
+        m_session.downloader = std::make_shared<TDMInternet>(DownloadContextOf(m_session), *this);
+    return *m_session.downloader;
 }
 
 void TfrmMain::setDownloader(std::unique_ptr<Downloader> downloader)
 {
-    m_downloader = std::move(downloader);
+    m_session.downloader = std::move(downloader);
 }
 
 void TfrmMain::actStartExecute()

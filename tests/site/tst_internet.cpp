@@ -225,6 +225,8 @@ private slots:
             QSKIP("curl is not installed");
         m_site.setRules({rule({{u"status"_s, 401}, {u"body"_s, u"Unauthorized.\n"_s}})});
         Env env(m_site, curl);
+        QString current = kToken;
+        env.net.setTokenSource([&current] { return current; });
         const QString message = env.error(m_site.base() + kGamePath);
         QVERIFY2(message.contains(u"TABULON_API_TOKEN"_s), qPrintable(message));
         QVERIFY(message.contains(u"keychain"_s));
@@ -232,6 +234,13 @@ private slots:
         QVERIFY(!message.contains(kToken));
         QVERIFY(env.leftovers().isEmpty());
         QCOMPARE(m_site.requestCount(), 1);
+
+        // The engine lives on: a token set afterwards is read for the next
+        // request, not the refused one kept.
+        current = u"7c9e6679-7425-40de-944b-e07fc1f90ae7"_s;
+        m_site.setRules({});
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QCOMPARE(m_site.requests().last().authorization, u"Bearer "_s + current);
     }
 
     void throttlingIsWaitedOut_data()

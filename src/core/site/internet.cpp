@@ -239,8 +239,12 @@ bool TDMInternet::download(const QString &url, const QString &target)
         }
         if (result.stored)
             return true;
-        if (result.status == 401)
+        if (result.status == 401) {
+            // Read again on the next request: the person may set a valid
+            // token and try again without restarting the program.
+            m_token.reset();
             throw DownloadError(tokenMessage());
+        }
         if (result.status == 429 || result.status == 503) {
             if (retry >= m_maxRetries)
                 throw DownloadError(
