@@ -110,7 +110,7 @@ void ConsoleRunControl::printProgress(bool force)
     m_err << line << Qt::endl;
 }
 
-void ConsoleRunControl::message(const QString &text)
+void ConsoleRunControl::message(const QString &text, MessageKind)
 {
     m_err << text << Qt::endl;
 }

@@ -23,7 +23,7 @@ public:
     void setStatus(StatusField which, const QString &text) override;
     void setProgress(int value, int maximum) override;
     void setWaitStatus(const QString &text) override;
-    void message(const QString &text) override;
+    void message(const QString &text, MessageKind kind = MessageKind::Warning) override;
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,

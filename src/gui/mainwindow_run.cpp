@@ -192,9 +192,9 @@ void TfrmMain::setWaitStatus(const QString &text)
     labCurrent->setText(text);
 }
 
-void TfrmMain::message(const QString &text)
+void TfrmMain::message(const QString &text, MessageKind kind)
 {
-    m_prompter->message(this, text);
+    m_prompter->message(this, text, kind);
 }
 
 bool TfrmMain::askYesNo(const QString &text)
@@ -250,7 +250,7 @@ void TfrmMain::actStartExecute()
     } catch (const std::exception &e) {
         outcome.status = LoadOutcome::Status::Failed;
         outcome.message = QString::fromLocal8Bit(e.what());
-        message(outcome.message);
+        message(outcome.message, MessageKind::Error);
     }
     while (m_busyDepth > depth)
         setBusy(false);

@@ -248,6 +248,8 @@ private slots:
         w.get<QAction>(u"actStart"_s)->trigger();
         QCOMPARE(w.prompter->messages,
                  QStringList{u"The site answered HTTP 500 for https://example.invalid/"_s});
+        // A failure shows as one, not as information.
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Error});
         QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
                  u"Failed: The site answered HTTP 500 for https://example.invalid/"_s);
         QVERIFY(!w->isBusy());
@@ -260,6 +262,7 @@ private slots:
         WindowUnderTest w(home.path());
         w.get<QAction>(u"actStart"_s)->trigger();
         QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Warning});
         QVERIFY(!w->isBusy());
         QVERIFY(w.get<QAction>(u"actStart"_s)->isEnabled());
     }

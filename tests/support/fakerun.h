@@ -29,14 +29,19 @@ public:
         progressValue = value;
         progressMaximum = maximum;
     }
-    void message(const QString &text) override { messages.append(text); }
+    void message(const QString &text, MessageKind kind = MessageKind::Warning) override
+    {
+        messages.append(text);
+        messageKinds.append(kind);
+    }
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,
                     bool *ok = nullptr) override;
 
     QStringList messages;
-    QStringList questions; // every question asked, in order
+    QList<MessageKind> messageKinds; // beside messages
+    QStringList questions;           // every question asked, in order
     QQueue<bool> yesNoAnswers;
     QQueue<bool> retryAnswers;
     QQueue<QString> textAnswers; // an empty queue cancels

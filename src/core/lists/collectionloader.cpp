@@ -150,10 +150,10 @@ ListLoadOutcome CollectionLoader::RunLoadUser()
                 ++outcome.usersFailed;
         }
     } catch (const DownloadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     } catch (const XmlLoadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     }
     return frame.finish(outcome, LoaderFrame::FollowUps::WhenDone);
@@ -257,7 +257,7 @@ ListLoadOutcome CollectionLoader::RunLoadLargeCollection()
         if (LoadLargeCollection(frame, user, mode, keep) != UserStatus::Loaded)
             outcome.usersFailed = 1;
     } catch (const DownloadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     }
     // Neither the version check nor the game loader follows this loader.

@@ -280,10 +280,10 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
                 }
             }
         } catch (const DownloadError &error) {
-            m_run.message(error.message());
+            m_run.message(error.message(), MessageKind::Error);
             outcome.status = ListLoadOutcome::Status::Failed;
         } catch (const XmlLoadError &error) {
-            m_run.message(error.message());
+            m_run.message(error.message(), MessageKind::Error);
             outcome.status = ListLoadOutcome::Status::Failed;
         }
     }
