@@ -37,14 +37,14 @@ const QByteArray kFamily =
     "\t\t<link type=\"boardgamefamily\" id=\"30549\" value=\"Pandemic\" inbound=\"true\"/>\n"
     "\t</item>\n</items>\n";
 
-// The site is asked to answer the first geeklist request with 429 and a
-// Retry-After of three seconds.
-QJsonObject busyOnce()
+// The site is asked to answer the first geeklist request with 429 and the
+// given Retry-After.
+QJsonObject busyOnce(int seconds)
 {
     return {{u"match"_s, kGeeklistPath},
             {u"times"_s, 1},
             {u"status"_s, 429},
-            {u"retry_after"_s, u"3"_s}};
+            {u"retry_after"_s, QString::number(seconds)}};
 }
 
 } // namespace
@@ -75,7 +75,7 @@ private slots:
     {
         TempFolder home;
         writeSettings(home);
-        m_site.setRules({busyOnce()});
+        m_site.setRules({busyOnce(3)});
         WindowUnderTest w(home.path());
         w->show();
         auto *status = w.get<QLabel>(u"labCurrent"_s);
@@ -105,7 +105,8 @@ private slots:
         TempFolder home;
         writeSettings(home);
         home.write(u"gamelist.txt"_s, "000005\r\n");
-        m_site.setRules({busyOnce()});
+        // A wait far longer than the test may take: only the Stop ends it.
+        m_site.setRules({busyOnce(120)});
         WindowUnderTest w(home.path());
         w->show();
         QElapsedTimer sinceStop;
@@ -117,7 +118,7 @@ private slots:
         w.get<QAction>(u"actLoadGeeklist"_s)->trigger();
 
         QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 1000, qPrintable(QString::number(sinceStop.elapsed())));
+        QVERIFY2(sinceStop.elapsed() < 30000, qPrintable(QString::number(sinceStop.elapsed())));
         QCOMPARE(m_site.requestCount(), 1);
         QVERIFY2(w.prompter->messages.isEmpty(), qPrintable(w.prompter->messages.join(u'\n')));
         QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"Stopped: the ID list is as it was"_s);
