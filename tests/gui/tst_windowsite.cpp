@@ -21,22 +21,6 @@ namespace {
 const QString kGeeklistPath = u"/xmlapi/geeklist/123456"_s;
 const QString kFamilyPath = u"/xmlapi2/family?id=8374"_s;
 
-const QByteArray kGeeklist =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<geeklist id=\"123456\" termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
-    "\t<username>Mara K</username>\n\t<title>Spring trade</title>\n"
-    "\t<item id=\"9001\" objecttype=\"thing\" subtype=\"boardgame\" objectid=\"13\" "
-    "objectname=\"Harbour Lanterns\" username=\"Mara K\" thumbs=\"5\"><body/></item>\n"
-    "</geeklist>\n";
-
-const QByteArray kFamily =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<items termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
-    "\t<item type=\"boardgamefamily\" id=\"8374\">\n"
-    "\t\t<name type=\"primary\" sortindex=\"1\" value=\"Country: Germany\" />\n"
-    "\t\t<link type=\"boardgamefamily\" id=\"30549\" value=\"Pandemic\" inbound=\"true\"/>\n"
-    "\t</item>\n</items>\n";
-
 // The site is asked to answer the first geeklist request with 429 and the
 // given Retry-After.
 QJsonObject busyOnce(int seconds)
@@ -61,8 +45,8 @@ private slots:
         // A token from the environment keeps the system keychain out of it.
         qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
         QVERIFY2(m_site.start(), qPrintable(m_site.error()));
-        m_site.setDocument(kGeeklistPath, kGeeklist);
-        m_site.setDocument(kFamilyPath, kFamily);
+        m_site.setDocument(kGeeklistPath, fixture(u"lists/geeklist_123456.xml"_s));
+        m_site.setDocument(kFamilyPath, fixture(u"lists/family_8374.xml"_s));
     }
     void init()
     {
@@ -95,7 +79,7 @@ private slots:
         }
         QCOMPARE(m_site.requestCount(), 2);
         QCOMPARE(w->session().idList.value(0).left(6), u"000013"_s);
-        QCOMPARE(status->text(), u"ID list: 1 line"_s);
+        QCOMPARE(status->text(), u"ID list: 3 lines"_s);
         QVERIFY(w.prompter->messages.isEmpty());
     }
 
