@@ -99,11 +99,10 @@ void TfrmMain::startUp()
     if (m_session.settings.main_left && m_session.settings.main_top)
         move(*m_session.settings.main_left, *m_session.settings.main_top);
 
-    if (QFileInfo::exists(GameListFileName(m_session)))
+    if (QFileInfo::exists(GameListFileName(m_session))) {
         m_session.idList = LoadGameListFile(m_session);
-    // Shown even when empty: the counts read "0", not a blank.
-    showIdList();
-    showGameList();
+        showIdList();
+    }
     loadGameList();
     m_session.substitutions = LoadChanges(ExpandPath(m_session.settings.change));
 
@@ -144,8 +143,7 @@ void TfrmMain::shutDown()
         failures.append(u"Can't save the paths window's position"_s);
     // Work that could not be saved must not vanish without a word.
     if (!failures.isEmpty())
-        m_prompter->message(this, u"Some files could not be saved:\n"_s + failures.join(u'\n'),
-                            MessageKind::Error);
+        m_prompter->message(this, u"Some files could not be saved:\n"_s + failures.join(u'\n'));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/runcontrol.h"
-
 #include <QString>
 #include <QUrl>
 
@@ -17,10 +15,7 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    // The icon tells the kind: information, warning, or critical for a
-    // failure.
-    virtual void message(QWidget *parent, const QString &text,
-                         MessageKind kind = MessageKind::Warning);
+    virtual void message(QWidget *parent, const QString &text);
     virtual bool askYesNo(QWidget *parent, const QString &text);
     // True for Retry, false for Ignore.
     virtual bool askRetryIgnore(QWidget *parent, const QString &text);

@@ -25,11 +25,7 @@ namespace tabulon::test {
 class ScriptedPrompter : public gui::Prompter
 {
 public:
-    void message(QWidget *, const QString &text, MessageKind kind) override
-    {
-        messages.append(text);
-        messageKinds.append(kind);
-    }
+    void message(QWidget *, const QString &text) override { messages.append(text); }
     bool askYesNo(QWidget *, const QString &text) override
     {
         questions.append(text);
@@ -68,7 +64,6 @@ public:
     void openUrl(const QUrl &url) override { opened.append(url); }
 
     QStringList messages;
-    QList<MessageKind> messageKinds; // beside messages
     QStringList questions;
     QQueue<bool> yesNo;
     bool defaultYesNo = false;

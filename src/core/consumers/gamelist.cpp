@@ -141,8 +141,7 @@ CopyOutcome CopyGameFile(const Settings &settings, GameFileCopy direction, RunCo
     else
         copied = WriteFileAtomic(target, in.readAll(), &error);
     if (!copied) {
-        run.message(u"Unable to copy \""_s + source + u"\" on \""_s + target + u"\": "_s + error,
-                    MessageKind::Error);
+        run.message(u"Unable to copy \""_s + source + u"\" on \""_s + target + u"\": "_s + error);
         return CopyOutcome::Failed;
     }
     return CopyOutcome::Copied;

@@ -252,11 +252,8 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
             if (!fetch(frame, url, file,
                        u"Data for "_s + kind.noun + u' ' + id +
                            u" are scheduled for download from BGG, please wait..."_s)) {
-                // A Stop the person asked for is no failure to report.
-                if (!frame.stopped()) {
-                    m_run.message(kind.notObtained);
-                    outcome.usersFailed = 1;
-                }
+                m_run.message(kind.notObtained);
+                outcome.usersFailed = 1;
             } else {
                 CleanDownloadedFile(file, s.save_unicode, false, QDateTime());
                 TDMXML xml(m_run, m_downloader);
@@ -280,10 +277,10 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
                 }
             }
         } catch (const DownloadError &error) {
-            m_run.message(error.message(), MessageKind::Error);
+            m_run.message(error.message());
             outcome.status = ListLoadOutcome::Status::Failed;
         } catch (const XmlLoadError &error) {
-            m_run.message(error.message(), MessageKind::Error);
+            m_run.message(error.message());
             outcome.status = ListLoadOutcome::Status::Failed;
         }
     }

@@ -226,8 +226,7 @@ std::optional<QString> IdListViewText(const QStringList &lines, RunControl &run)
 
 QString IdListCountText(const QStringList &lines)
 {
-    // "0" rather than nothing: a blank label reads as not yet known.
-    return QString::number(lines.size());
+    return lines.isEmpty() ? QString() : QString::number(lines.size());
 }
 
 QString GameListFileName(const Session &session)

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace tabulon {
@@ -400,7 +401,9 @@ private:
 bool streamDescription(QStringView text, bool replaceMarker, bool whole, qsizetype wanted,
                        DescriptionStream &stream, const QString &out)
 {
-    static constexpr QStringView marker(kAmpMarker);
+    // Pointer and length: finding the end of the array in a constant
+    // expression is refused by GCC's undefined-behaviour checks.
+    static constexpr QStringView marker(kAmpMarker, std::size(kAmpMarker) - 1);
     static constexpr qsizetype kLookAhead = marker.size() + 4;
     const qsizetype n = text.size();
     const qsizetype end = whole ? n : n - kLookAhead;

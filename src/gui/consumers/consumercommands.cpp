@@ -51,9 +51,7 @@ void InstallFilterCommands(CommandHost &host)
         run.setBusy(true);
         const ApplyFilterOutcome outcome = ApplyGameFilter(host.session());
         host.showGameList();
-        // The count is news; a result file left as it was is a failure.
-        run.message(outcome.message(),
-                    outcome.saved ? MessageKind::Information : MessageKind::Error);
+        run.message(outcome.message());
         run.setBusy(false);
     });
 }

@@ -136,8 +136,7 @@ void TfrmFilter::accept()
     QString error;
     if (!SaveGameFilter(m_session.programFolder, SplitLines(text), m_session.settings.save_unicode,
                         &error)) {
-        m_prompter.message(this, u"The filter file could not be saved: "_s + error,
-                           MessageKind::Error);
+        m_prompter.message(this, u"The filter file could not be saved: "_s + error);
         return;
     }
     QDialog::accept();
