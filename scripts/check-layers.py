@@ -31,7 +31,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def main() -> int:
-    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    # Absolute, as the resolved include targets are: a relative root would
+    # make every target look outside src/ and pass unchecked.
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent.parent).resolve()
     src = root / "src"
     core = src / "core"
     roots = {"core": [core], "gui": [src / "gui", core], "cli": [src / "cli", core]}
