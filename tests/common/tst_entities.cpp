@@ -149,6 +149,10 @@ private slots:
                                        << "&lt;";
         QTest::addRow("amp before letters") << "&amp;eacute;"
                                             << "é";
+        QTest::addRow("amp once") << "&amp;amp;"
+                                  << "&amp;";
+        QTest::addRow("stray ampersands") << "&&lt;&x&eacute;&eacute&;"
+                                          << "&<&x\u00E9&eacute&;";
         QTest::addRow("numeric untouched") << "&#39;"
                                            << "&#39;";
         QTest::addRow("no ampersand") << "eacute;"

@@ -70,45 +70,89 @@ QString DecodeForTable(const QString &text, bool doubleQuotes)
     return out;
 }
 
+namespace {
+
+struct NamedEntity
+{
+    QStringView name;
+    char16_t code;
+};
+
+// The names decoded before "&amp;" and with it, so "&amp;lt;" ends as "&lt;".
+constexpr NamedEntity kFirstEntities[] = {{u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}};
+
+// The names decoded after "&amp;" (so "&amp;eacute;" ends as "é"): the common
+// ones and the HTML names of the letters U+00C0..U+00FF (the multiplication and
+// division signs are not letters and have none here).
+const QList<NamedEntity> &laterEntities()
+{
+    static const QList<NamedEntity> entities = [] {
+        QList<NamedEntity> list = {{u"quot", u'"'},  {u"apos", u'\''},   {u"copy", 0x00A9},
+                                   {u"reg", 0x00AE}, {u"laquo", 0x00AB}, {u"raquo", 0x00BB}};
+        static const char16_t *const latin1[64] = {
+            u"Agrave", u"Aacute", u"Acirc",  u"Atilde", u"Auml",   u"Aring",  u"AElig", u"Ccedil",
+            u"Egrave", u"Eacute", u"Ecirc",  u"Euml",   u"Igrave", u"Iacute", u"Icirc", u"Iuml",
+            u"ETH",    u"Ntilde", u"Ograve", u"Oacute", u"Ocirc",  u"Otilde", u"Ouml",  u"",
+            u"Oslash", u"Ugrave", u"Uacute", u"Ucirc",  u"Uuml",   u"Yacute", u"THORN", u"szlig",
+            u"agrave", u"aacute", u"acirc",  u"atilde", u"auml",   u"aring",  u"aelig", u"ccedil",
+            u"egrave", u"eacute", u"ecirc",  u"euml",   u"igrave", u"iacute", u"icirc", u"iuml",
+            u"eth",    u"ntilde", u"ograve", u"oacute", u"ocirc",  u"otilde", u"ouml",  u"",
+            u"oslash", u"ugrave", u"uacute", u"ucirc",  u"uuml",   u"yacute", u"thorn", u"yuml",
+        };
+        for (int i = 0; i < 64; ++i) {
+            if (*latin1[i])
+                list.append({QStringView(latin1[i]), char16_t(0x00C0 + i)});
+        }
+        return list;
+    }();
+    return entities;
+}
+
+// Replaces every "&name;" whose name the list holds, left to right, in one
+// pass. A name holds neither "&" nor ";", so two references never overlap,
+// and the characters put in (none is a letter of a name, only "&" starts
+// one) cannot make a new reference for the same list: one pass does what
+// replacing the names one after the other does.
+template <typename Entities> QString replaceEntities(const QString &text, const Entities &entities)
+{
+    constexpr qsizetype kLongestName = 6;
+    const QStringView in(text);
+    QString out;
+    out.reserve(in.size());
+    qsizetype from = 0;
+    for (qsizetype amp = in.indexOf(u'&'); amp >= 0; amp = in.indexOf(u'&', amp + 1)) {
+        if (amp < from)
+            continue;
+        const qsizetype limit = qMin(in.size(), amp + 2 + kLongestName);
+        qsizetype semi = amp + 1;
+        while (semi < limit && in[semi] != u';' && in[semi] != u'&')
+            ++semi;
+        if (semi >= limit || in[semi] != u';')
+            continue;
+        const QStringView name = in.sliced(amp + 1, semi - amp - 1);
+        for (const NamedEntity &e : entities) {
+            if (e.name == name) {
+                out.append(in.sliced(from, amp - from));
+                out.append(QChar(e.code));
+                from = semi + 1;
+                break;
+            }
+        }
+    }
+    if (from == 0)
+        return text;
+    out.append(in.sliced(from));
+    return out;
+}
+
+} // namespace
+
 QString DecodeNamedEntities(const QString &text)
 {
     if (!text.contains(u'&'))
         return text;
-    struct Named
-    {
-        const char16_t *name;
-        char16_t code;
-    };
-    static const Named common[] = {
-        {u"&lt;", u'<'},    {u"&gt;", u'>'},      {u"&amp;", u'&'},
-        {u"&quot;", u'"'},  {u"&apos;", u'\''},   {u"&copy;", 0x00A9},
-        {u"&reg;", 0x00AE}, {u"&laquo;", 0x00AB}, {u"&raquo;", 0x00BB},
-    };
-    // The HTML names of U+00C0..U+00FF; the multiplication and division signs
-    // (empty here) are not letters and stay out.
-    static const char16_t *const latin1[64] = {
-        u"Agrave", u"Aacute", u"Acirc",  u"Atilde", u"Auml",   u"Aring",  u"AElig", u"Ccedil",
-        u"Egrave", u"Eacute", u"Ecirc",  u"Euml",   u"Igrave", u"Iacute", u"Icirc", u"Iuml",
-        u"ETH",    u"Ntilde", u"Ograve", u"Oacute", u"Ocirc",  u"Otilde", u"Ouml",  u"",
-        u"Oslash", u"Ugrave", u"Uacute", u"Ucirc",  u"Uuml",   u"Yacute", u"THORN", u"szlig",
-        u"agrave", u"aacute", u"acirc",  u"atilde", u"auml",   u"aring",  u"aelig", u"ccedil",
-        u"egrave", u"eacute", u"ecirc",  u"euml",   u"igrave", u"iacute", u"icirc", u"iuml",
-        u"eth",    u"ntilde", u"ograve", u"oacute", u"ocirc",  u"otilde", u"ouml",  u"",
-        u"oslash", u"ugrave", u"uacute", u"ucirc",  u"uuml",   u"yacute", u"thorn", u"yuml",
-    };
-    // One replacement after the other, so "&amp;eacute;" ends as "é".
-    QString out = text;
-    for (const Named &e : common)
-        out.replace(QString::fromUtf16(e.name), QString(QChar(e.code)), Qt::CaseSensitive);
-    for (int i = 0; i < 64; ++i) {
-        const QStringView name(latin1[i]);
-        if (name.isEmpty())
-            continue;
-        const QString entity = u'&' + name.toString() + u';';
-        const QChar c(char16_t(0x00C0 + i));
-        out.replace(entity, QString(c), Qt::CaseSensitive);
-    }
-    return out;
+    const QString first = replaceEntities(text, kFirstEntities);
+    return first.contains(u'&') ? replaceEntities(first, laterEntities()) : first;
 }
 
 } // namespace tabulon
