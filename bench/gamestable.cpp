@@ -4,6 +4,7 @@
 //
 //   build/bin/bench_gamestable [N]
 #include "common/commatext.h"
+#include "common/textfile.h"
 #include "consumers/filterexpr.h"
 #include "consumers/gamefilter.h"
 #include "consumers/tdm.h"
@@ -112,6 +113,13 @@ int main(int argc, char **argv)
     const bool active = dm.LoadGames(file, false);
     std::printf("load games table:        %s, %d rows, active %d\n", t.text().constData(),
                 dm.tbGames.rowCount(), int(active));
+    // The two halves of the load: reading the file, and the table from its lines.
+    t.restart();
+    const QStringList lines = LoadTextFile(file);
+    std::printf("  of which reading:      %s\n", t.text().constData());
+    t.restart();
+    dm.LoadGamesLines(lines, false);
+    std::printf("  of which the table:    %s\n", t.text().constData());
 
     const QStringList filter = {u"[yearpublished] >= 1980"_s, u"[average] > 3.5"_s,
                                 u"[name] # Castle Castle"_s,

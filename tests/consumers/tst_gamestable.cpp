@@ -199,6 +199,39 @@ private slots:
         QCOMPARE(layout.count(), 4);
     }
 
+    // Number columns beside text columns: typed values, shortest text, empty
+    // cells first and numbers before texts when sorting.
+    void typedColumns()
+    {
+        DataTable t;
+        DataTable::Builder b({{u"name"_s, DataTable::ColumnType::Text},
+                              {u"price"_s, DataTable::ColumnType::Any},
+                              {u"count"_s, DataTable::ColumnType::Integer}});
+        const QList<QVariantList> rows = {{u"Catan"_s, 12.5, qint64(2)},
+                                          {u"Go"_s, u"n/a"_s, qint64(1)},
+                                          {QVariant(), QVariant(), QVariant()},
+                                          {u""_s, 3.0, qint64(7)}};
+        for (const QVariantList &cells : rows) {
+            const int row = b.appendRow();
+            for (int c = 0; c < 3; ++c)
+                b.setCell(row, c, cells[c]);
+        }
+        t.assign(std::move(b));
+        QCOMPARE(t.value(0, 1).typeId(), int(QMetaType::Double));
+        QCOMPARE(t.text(0, 1), u"12.5"_s);
+        QCOMPARE(t.value(0, 2), QVariant(qint64(2)));
+        QVERIFY(!t.value(2, 0).isValid());        // never set
+        QCOMPARE(t.value(3, 0), QVariant(u""_s)); // set empty
+        t.setSortKeys({{1, false, Qt::CaseInsensitive}});
+        QCOMPARE(t.text(0, 2), QString()); // the empty row
+        QCOMPARE(t.text(1, 2), u"7"_s);
+        QCOMPARE(t.text(2, 2), u"2"_s);
+        QCOMPARE(t.text(3, 0), u"Go"_s);
+        t.setSortKeys({{0, true, Qt::CaseInsensitive}});
+        QCOMPARE(t.text(0, 0), u"Go"_s);
+        QCOMPARE(t.text(3, 2), QString());
+    }
+
     void progressAndStop()
     {
         QStringList lines{u"id,name"_s};

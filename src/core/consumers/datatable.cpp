@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,7 @@ void DataTable::clear()
 {
     beginResetModel();
     m_columns.clear();
-    m_cells.clear();
+    m_storage = Storage();
     m_rows = 0;
     m_order.clear();
     m_sortKeys.clear();
@@ -75,32 +76,38 @@ int DataTable::columnIndex(QStringView name, Qt::CaseSensitivity cs) const
     return -1;
 }
 
-const QVariant *DataTable::cell(int row, int column) const
+std::optional<QStringView> DataTable::textAt(qsizetype record, int column) const
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
-        return nullptr;
-    return &m_cells.at(physical(row) * m_columns.size() + column);
+    const TextRef ref = m_storage.refs.at(record * m_columns.size() + column);
+    if (ref.length < 0)
+        return std::nullopt;
+    return QStringView(m_storage.rowText.at(record)).sliced(ref.start, ref.length);
 }
 
 QVariant DataTable::value(int row, int column) const
 {
-    const QVariant *v = cell(row, column);
-    return v ? *v : QVariant();
+    if (!inRange(row, column))
+        return QVariant();
+    const qsizetype record = physical(row);
+    if (keepsText(m_columns[column].type)) {
+        const std::optional<QStringView> t = textAt(record, column);
+        return t ? QVariant(t->toString()) : QVariant();
+    }
+    return m_storage.values.at(record * m_columns.size() + column);
 }
 
 QString DataTable::text(int row, int column) const
 {
-    const QVariant *v = cell(row, column);
-    if (!v || !v->isValid())
+    if (!inRange(row, column))
         return QString();
-    switch (v->typeId()) {
-    case QMetaType::QString:
-        return v->toString();
-    case QMetaType::Double:
-        return ShortestDecimal(v->toDouble());
-    default:
-        return v->toString();
-    }
+    if (keepsText(m_columns[column].type))
+        return textAt(physical(row), column).value_or(QStringView()).toString();
+    const QVariant &v = m_storage.values.at(physical(row) * m_columns.size() + column);
+    if (!v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return ShortestDecimal(v.toDouble());
+    return v.toString();
 }
 
 QString DataTable::text(int row, QStringView columnName) const
@@ -149,25 +156,9 @@ void DataTable::setSortKeys(const QList<SortKey> &keys)
         m_order.resize(m_rows);
         for (int i = 0; i < m_rows; ++i)
             m_order[i] = i;
-        const qsizetype width = m_columns.size();
-        auto compareCells = [&](const QVariant &a, const QVariant &b, const SortKey &k) {
-            if (!a.isValid() || !b.isValid())
-                return int(a.isValid()) - int(b.isValid());
-            const bool aText = a.typeId() == QMetaType::QString;
-            const bool bText = b.typeId() == QMetaType::QString;
-            if (!aText && !bText) {
-                const double x = a.toDouble();
-                const double y = b.toDouble();
-                return x < y ? -1 : (x > y ? 1 : 0);
-            }
-            if (aText != bText) // numbers before texts in a mixed column
-                return aText ? 1 : -1;
-            return a.toString().compare(b.toString(), k.caseSensitivity);
-        };
         std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
             for (const SortKey &k : std::as_const(m_sortKeys)) {
-                const int c = compareCells(m_cells.at(x * width + k.column),
-                                           m_cells.at(y * width + k.column), k);
+                const int c = compareCells(x, y, k);
                 if (c != 0)
                     return k.descending ? c > 0 : c < 0;
             }
@@ -182,36 +173,108 @@ void DataTable::setSortKeys(const QList<SortKey> &keys)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-DataTable::Builder::Builder(QList<Column> columns) : m_columns(std::move(columns)) {}
+DataTable::Builder::Builder(QList<Column> columns) : m_columns(std::move(columns))
+{
+    m_storage.hasValues = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                      [](const Column &c) { return !keepsText(c.type); });
+}
 
 void DataTable::Builder::reserveRows(int rows)
 {
-    m_cells.reserve(qsizetype(rows) * m_columns.size());
+    const qsizetype cells = qsizetype(rows) * m_columns.size();
+    m_storage.rowText.reserve(rows);
+    m_storage.refs.reserve(cells);
+    if (m_storage.hasValues)
+        m_storage.values.reserve(cells);
 }
 
-int DataTable::Builder::appendRow()
+namespace {
+// Grows a list by a row's worth, by half again when full: a table of
+// thousands of rows is not copied again for every row.
+template <typename T> void growBy(QList<T> &list, qsizetype count)
 {
-    const qsizetype needed = m_cells.size() + m_columns.size();
-    // Grown by half again each time: a table of thousands of rows is not
-    // copied again for every row.
-    if (needed > m_cells.capacity())
-        m_cells.reserve(qMax(needed, m_cells.capacity() + m_cells.capacity() / 2));
-    m_cells.resize(needed);
+    const qsizetype needed = list.size() + count;
+    if (needed > list.capacity())
+        list.reserve(qMax(needed, list.capacity() + list.capacity() / 2));
+    list.resize(needed);
+}
+} // namespace
+
+int DataTable::Builder::appendRow(qsizetype textSize)
+{
+    if (m_storage.rowText.size() == m_storage.rowText.capacity())
+        m_storage.rowText.reserve(qMax<qsizetype>(16, m_storage.rowText.capacity() * 3 / 2));
+    m_storage.rowText.append(QString());
+    if (textSize > 0)
+        m_storage.rowText.last().reserve(textSize);
+    growBy(m_storage.refs, m_columns.size());
+    if (m_storage.hasValues)
+        growBy(m_storage.values, m_columns.size());
     return m_rows++;
 }
 
-void DataTable::Builder::setCell(int row, int column, QVariant value)
+void DataTable::Builder::setText(int row, int column, QStringView text)
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
         return;
-    m_cells[row * m_columns.size() + column] = std::move(value);
+    const qsizetype at = qsizetype(row) * m_columns.size() + column;
+    if (!keepsText(m_columns[column].type)) {
+        m_storage.values[at] = text.toString();
+        return;
+    }
+    QString &rowText = m_storage.rowText[row];
+    // A row beyond two thousand million characters keeps the rest empty.
+    if (rowText.size() + text.size() > std::numeric_limits<qint32>::max())
+        return;
+    m_storage.refs[at] = {qint32(rowText.size()), qint32(text.size())};
+    rowText.append(text);
+}
+
+void DataTable::Builder::setCell(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
+        return;
+    const qsizetype at = qsizetype(row) * m_columns.size() + column;
+    if (!keepsText(m_columns[column].type))
+        m_storage.values[at] = value;
+    else if (!value.isValid())
+        m_storage.refs[at] = TextRef();
+    else
+        setText(row, column, value.toString());
+}
+
+int DataTable::compareCells(qsizetype x, qsizetype y, const SortKey &key) const
+{
+    if (keepsText(m_columns[key.column].type)) {
+        const std::optional<QStringView> a = textAt(x, key.column);
+        const std::optional<QStringView> b = textAt(y, key.column);
+        if (!a || !b)
+            return int(a.has_value()) - int(b.has_value());
+        return a->compare(*b, key.caseSensitivity);
+    }
+    const qsizetype width = m_columns.size();
+    const QVariant &a = m_storage.values.at(x * width + key.column);
+    const QVariant &b = m_storage.values.at(y * width + key.column);
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    const bool aText = a.typeId() == QMetaType::QString;
+    const bool bText = b.typeId() == QMetaType::QString;
+    if (!aText && !bText) {
+        const double p = a.toDouble();
+        const double q = b.toDouble();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    if (aText != bText) // numbers before texts in a mixed column
+        return aText ? 1 : -1;
+    return a.toString().compare(b.toString(), key.caseSensitivity);
 }
 
 void DataTable::assign(Builder &&builder)
 {
     beginResetModel();
     m_columns = std::move(builder.m_columns);
-    m_cells = std::move(builder.m_cells);
+    m_storage = std::move(builder.m_storage);
+    builder.m_storage = Storage();
     m_rows = builder.m_rows;
     builder.m_rows = 0;
     m_order.clear();

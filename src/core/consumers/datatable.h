@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace tabulon {
 
 // An in-memory table with typed columns: the games, prices and spreadsheet
@@ -23,6 +25,20 @@ namespace tabulon {
 class DataTable : public QAbstractTableModel
 {
     Q_OBJECT
+
+    struct TextRef
+    {
+        qint32 start = 0;
+        qint32 length = -1; // -1: an empty cell
+    };
+    struct Storage
+    {
+        QList<QString> rowText; // a record's text cells, one after the other
+        QList<TextRef> refs;    // record after record, a place for every column
+        QList<QVariant> values; // the same, only when some column holds numbers
+        bool hasValues = false;
+    };
+
 public:
     enum class ColumnType {
         Text,    // a QString of any length
@@ -95,15 +111,19 @@ public:
         int columnCount() const { return int(m_columns.size()); }
         // Room for that many rows, when known beforehand.
         void reserveRows(int rows);
-        // Appends an empty row (every cell empty) and returns its index.
-        int appendRow();
-        void setCell(int row, int column, QVariant value);
+        // Appends an empty row (every cell empty) and returns its index;
+        // textSize: about how many characters its text cells will hold.
+        int appendRow(qsizetype textSize = 0);
+        // A Text or Picture column keeps the value as text (an invalid
+        // QVariant leaves the cell empty); the others keep it as it is.
+        void setCell(int row, int column, const QVariant &value);
+        void setText(int row, int column, QStringView text);
         int rowCount() const { return m_rows; }
 
     private:
         friend class DataTable;
         QList<Column> m_columns;
-        QList<QVariant> m_cells; // row after row
+        Storage m_storage;
         int m_rows = 0;
     };
     // Replaces the contents with the builder's; the table becomes active, the
@@ -123,10 +143,24 @@ public:
 
 private:
     qsizetype physical(int row) const { return m_order.isEmpty() ? row : m_order.at(row); }
-    const QVariant *cell(int row, int column) const;
+    bool inRange(int row, int column) const
+    {
+        return row >= 0 && row < m_rows && column >= 0 && column < m_columns.size();
+    }
+    // Text and Picture columns keep their characters in one string per row,
+    // not one per cell: a table of thousands of games is then a few
+    // allocations per game instead of one per value, and loads several
+    // times faster. Number columns keep a QVariant per cell.
+    static bool keepsText(ColumnType type)
+    {
+        return type == ColumnType::Text || type == ColumnType::Picture;
+    }
+    // A text cell of a record (a row in the order appended); nothing when empty.
+    std::optional<QStringView> textAt(qsizetype record, int column) const;
+    int compareCells(qsizetype x, qsizetype y, const SortKey &key) const;
 
     QList<Column> m_columns;
-    QList<QVariant> m_cells;
+    Storage m_storage;
     qsizetype m_rows = 0;
     QList<int> m_order; // current order -> appended order; empty: as appended
     QList<SortKey> m_sortKeys;

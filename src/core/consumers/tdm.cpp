@@ -98,14 +98,14 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
                 return false;
             }
         }
-        const int row = builder.appendRow();
+        const int row = builder.appendRow(lines.at(i).size());
         const QStringList values = SplitCommaText(lines.at(i));
         // Values beyond the header's names have no column and are left out.
         const qsizetype used = qMin(values.size(), header.size());
         for (qsizetype k = 0; k < used; ++k) {
             const QString &value = values.at(k);
             if (kinds.at(k) == PictureKind::None) {
-                builder.setCell(row, int(k), cellText(value, bHTML));
+                builder.setText(row, int(k), cellText(value, bHTML));
                 continue;
             }
             const QString path = picturePath(value, kinds.at(k), pictureFolder);
@@ -117,7 +117,7 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
                 tbGames.assign(std::move(builder));
                 return false;
             }
-            builder.setCell(row, int(k), path);
+            builder.setText(row, int(k), path);
         }
     }
     tbGames.assign(std::move(builder));
