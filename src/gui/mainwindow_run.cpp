@@ -222,6 +222,7 @@ void TfrmMain::actStartExecute()
     // What the window shows (and the result file still holds) stays the
     // game list when the run does not complete.
     const QStringList shown = m_session.slResult;
+    const QString priceShown = labPrice->text();
     const int depth = m_busyDepth;
     Downloader &engine = downloader();
     LoaderSideData sideData(m_session.settings, ExpandFolder(m_session.settings.imagespath),
@@ -253,7 +254,9 @@ void TfrmMain::actStartExecute()
         break;
     case LoadOutcome::Status::Stopped:
     case LoadOutcome::Status::Failed:
+        // Nor does a price of the games a run got through before it ended.
         m_session.slResult = shown;
+        labPrice->setText(priceShown);
         break;
     case LoadOutcome::Status::Refused:
         break;

@@ -178,13 +178,17 @@ private slots:
         home.write(u"result.txt"_s, before);
         WindowUnderTest w(home.path());
         w->show();
+        auto *price = w.get<QLabel>(u"labPrice"_s);
+        const QString priceBefore = price->text();
         atProgress(*w.window, 4,
                    [&] { QTest::mouseClick(w.get<QPushButton>(u"btnStop"_s), Qt::LeftButton); });
         w.get<QAction>(u"actStart"_s)->trigger();
 
-        // No half-run values stay: the status line says what happened.
+        // No half-run values stay: the status line says what happened, the
+        // bar and the price are back as they were.
         QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"Stopped: nothing was written"_s);
         QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 0);
+        QCOMPARE(price->text(), priceBefore);
         QCOMPARE(home.read(u"result.txt"_s), before);
         QVERIFY(!QFileInfo::exists(home.file(u"result_alt.txt"_s)));
         QVERIFY(!w->isBusy());
