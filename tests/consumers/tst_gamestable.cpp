@@ -222,6 +222,10 @@ private slots:
         QCOMPARE(t.value(0, 2), QVariant(qint64(2)));
         QVERIFY(!t.value(2, 0).isValid());        // never set
         QCOMPARE(t.value(3, 0), QVariant(u""_s)); // set empty
+        QVERIFY(t.textContains(0, 0, u"TAN"_s));
+        QVERIFY(!t.textContains(0, 0, u"TAN"_s, Qt::CaseSensitive));
+        QVERIFY(t.textContains(0, 1, u"2.5"_s));
+        QVERIFY(!t.textContains(1, 0, u"Catan"_s));
         t.setSortKeys({{1, false, Qt::CaseInsensitive}});
         QCOMPARE(t.text(0, 2), QString()); // the empty row
         QCOMPARE(t.text(1, 2), u"7"_s);

@@ -110,6 +110,15 @@ QString DataTable::text(int row, int column) const
     return v.toString();
 }
 
+bool DataTable::textContains(int row, int column, QStringView needle, Qt::CaseSensitivity cs) const
+{
+    if (!inRange(row, column))
+        return false;
+    if (!keepsText(m_columns[column].type))
+        return text(row, column).contains(needle, cs);
+    return textAt(physical(row), column).value_or(QStringView()).contains(needle, cs);
+}
+
 QString DataTable::text(int row, QStringView columnName) const
 {
     return text(row, columnIndex(columnName));

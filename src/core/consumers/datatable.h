@@ -84,6 +84,9 @@ public:
     // out of range, or an unknown column name.
     QString text(int row, int column) const;
     QString text(int row, QStringView columnName) const;
+    // Whether the cell's text holds the needle, without a copy of the text.
+    bool textContains(int row, int column, QStringView needle,
+                      Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // The picture of a Picture cell, decoded from its file on first use and
     // kept in a small cache; bounded, it is scaled down to fit the bound
     // with its aspect ratio kept. A null image for an empty cell or a file

@@ -45,7 +45,7 @@ bool GamesProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
         return true;
     for (int c = 0; c < table->columnCount(); ++c) {
         if (table->column(c).type != DataTable::ColumnType::Picture &&
-            table->text(sourceRow, c).contains(m_search, Qt::CaseInsensitive))
+            table->textContains(sourceRow, c, m_search))
             return true;
     }
     return false;
