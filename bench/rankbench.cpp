@@ -103,7 +103,7 @@ qsizetype buildAllLines(const TRankList &list)
 class SilentPrompter : public gui::Prompter
 {
 public:
-    void message(QWidget *, const QString &) override {}
+    void message(QWidget *, const QString &, MessageKind) override {}
     bool askYesNo(QWidget *, const QString &) override { return true; }
 };
 

@@ -14,7 +14,7 @@ packages=(
   python3 clang-format
   libxml2-utils time
   zbar-tools
-  xvfb xauth
+  xvfb xauth openbox
   clang libclang-rt-14-dev
 )
 

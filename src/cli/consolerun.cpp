@@ -20,6 +20,9 @@ extern "C" void onInterrupt(int)
 
 constexpr int kPrintEveryMs = 500;
 constexpr int kEventsEveryMs = 20;
+// A wait of the site may last an hour: a line when it starts, then one now
+// and then, rather than one a second.
+constexpr int kWaitPrintEveryMs = 10000;
 } // namespace
 
 ConsoleRunControl::ConsoleRunControl(QTextStream &err, bool answerYes)
@@ -83,6 +86,18 @@ void ConsoleRunControl::setProgress(int value, int maximum)
         printProgress(true);
 }
 
+void ConsoleRunControl::setWaitStatus(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_sinceWaitPrint.invalidate();
+        return;
+    }
+    if (m_sinceWaitPrint.isValid() && m_sinceWaitPrint.elapsed() < kWaitPrintEveryMs)
+        return;
+    m_sinceWaitPrint.start();
+    m_err << text << Qt::endl;
+}
+
 void ConsoleRunControl::printProgress(bool force)
 {
     if (m_current.isEmpty())
@@ -95,7 +110,7 @@ void ConsoleRunControl::printProgress(bool force)
     m_err << line << Qt::endl;
 }
 
-void ConsoleRunControl::message(const QString &text)
+void ConsoleRunControl::message(const QString &text, MessageKind)
 {
     m_err << text << Qt::endl;
 }

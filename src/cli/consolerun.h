@@ -22,7 +22,8 @@ public:
     void setBusy(bool) override {}
     void setStatus(StatusField which, const QString &text) override;
     void setProgress(int value, int maximum) override;
-    void message(const QString &text) override;
+    void setWaitStatus(const QString &text) override;
+    void message(const QString &text, MessageKind kind = MessageKind::Warning) override;
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,
@@ -42,6 +43,7 @@ private:
     int m_maximum = 0;
     QElapsedTimer m_sincePrint;
     QElapsedTimer m_sinceEvents;
+    QElapsedTimer m_sinceWaitPrint; // invalid while the site asks no wait
 };
 
 } // namespace tabulon::cli

@@ -99,10 +99,11 @@ void TfrmMain::startUp()
     if (m_session.settings.main_left && m_session.settings.main_top)
         move(*m_session.settings.main_left, *m_session.settings.main_top);
 
-    if (QFileInfo::exists(GameListFileName(m_session))) {
+    if (QFileInfo::exists(GameListFileName(m_session)))
         m_session.idList = LoadGameListFile(m_session);
-        showIdList();
-    }
+    // Shown even when empty: the counts read "0", not a blank.
+    showIdList();
+    showGameList();
     loadGameList();
     m_session.substitutions = LoadChanges(ExpandPath(m_session.settings.change));
 
@@ -143,7 +144,8 @@ void TfrmMain::shutDown()
         failures.append(u"Can't save the paths window's position"_s);
     // Work that could not be saved must not vanish without a word.
     if (!failures.isEmpty())
-        m_prompter->message(this, u"Some files could not be saved:\n"_s + failures.join(u'\n'));
+        m_prompter->message(this, u"Some files could not be saved:\n"_s + failures.join(u'\n'),
+                            MessageKind::Error);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

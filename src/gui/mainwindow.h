@@ -97,7 +97,8 @@ public:
     void setBusy(bool busy) override;
     void setStatus(StatusField which, const QString &text) override;
     void setProgress(int value, int maximum) override;
-    void message(const QString &text) override;
+    void setWaitStatus(const QString &text) override;
+    void message(const QString &text, MessageKind kind = MessageKind::Warning) override;
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,
@@ -190,7 +191,6 @@ private:
 
     Session m_session;
     std::unique_ptr<Prompter> m_prompter;
-    std::unique_ptr<Downloader> m_downloader;
     std::unique_ptr<TDM> m_dm;
     CommandHost *m_host = nullptr; // a Host
     OptionBindings *m_bindings = nullptr;
@@ -202,6 +202,8 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
+    QString m_statusBeforeWait; // the status line a wait of the site covers
+    bool m_waiting = false;
     bool m_pathsAfterExpose = false; // the paths window waits for the main window
     QList<QWidget *> m_busyWidgets;
     QList<QAction *> m_busyActions;

@@ -68,7 +68,7 @@ void TfrmMain::saveResultFile()
     QString error;
     if (!SaveResultFile(m_session.slResult, ExpandPath(m_session.settings.result),
                         m_session.settings.save_unicode, &error))
-        message(u"The result file could not be written: "_s + error);
+        message(u"The result file could not be written: "_s + error, MessageKind::Error);
 }
 
 void TfrmMain::actResClearExecute()

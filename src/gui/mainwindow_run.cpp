@@ -178,9 +178,23 @@ void TfrmMain::setProgress(int value, int maximum)
     pbMain->setValue(qBound(0, value, pbMain->maximum()));
 }
 
-void TfrmMain::message(const QString &text)
+void TfrmMain::setWaitStatus(const QString &text)
 {
-    m_prompter->message(this, text);
+    if (text.isEmpty()) {
+        if (m_waiting)
+            labCurrent->setText(m_statusBeforeWait);
+        m_waiting = false;
+        return;
+    }
+    if (!m_waiting)
+        m_statusBeforeWait = labCurrent->text();
+    m_waiting = true;
+    labCurrent->setText(text);
+}
+
+void TfrmMain::message(const QString &text, MessageKind kind)
+{
+    m_prompter->message(this, text, kind);
 }
 
 bool TfrmMain::askYesNo(const QString &text)
@@ -205,14 +219,14 @@ Downloader &TfrmMain::downloader()
 {
     // One engine for the program's life, so the site's cookies last from
     // one command to the next. Airplane mode is read at each call.
-    if (!m_downloader)
-        m_downloader = std::make_unique<TDMInternet>(DownloadContextOf(m_session), *this);
-    return *m_downloader;
+    if (!m_session.downloader)
+        m_session.downloader = std::make_shared<TDMInternet>(DownloadContextOf(m_session), *this);
+    return *m_session.downloader;
 }
 
 void TfrmMain::setDownloader(std::unique_ptr<Downloader> downloader)
 {
-    m_downloader = std::move(downloader);
+    m_session.downloader = std::move(downloader);
 }
 
 void TfrmMain::actStartExecute()
@@ -237,7 +251,7 @@ void TfrmMain::actStartExecute()
     } catch (const std::exception &e) {
         outcome.status = LoadOutcome::Status::Failed;
         outcome.message = QString::fromLocal8Bit(e.what());
-        message(outcome.message);
+        message(outcome.message, MessageKind::Error);
     }
     while (m_busyDepth > depth)
         setBusy(false);

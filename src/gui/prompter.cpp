@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -16,9 +17,19 @@ const QString kTitle = u"Tabulon"_s;
 constexpr int kTitleBarButtons = 160;
 } // namespace
 
-void Prompter::message(QWidget *parent, const QString &text)
+void Prompter::message(QWidget *parent, const QString &text, MessageKind kind)
 {
-    QMessageBox::information(parent, kTitle, text);
+    switch (kind) {
+    case MessageKind::Information:
+        QMessageBox::information(parent, kTitle, text);
+        break;
+    case MessageKind::Warning:
+        QMessageBox::warning(parent, kTitle, text);
+        break;
+    case MessageKind::Error:
+        QMessageBox::critical(parent, kTitle, text);
+        break;
+    }
 }
 
 bool Prompter::askYesNo(QWidget *parent, const QString &text)
@@ -42,7 +53,9 @@ QString Prompter::askText(QWidget *parent, const QString &title, const QString &
     dialog.setTextValue(defaultText);
     // Wide enough that the window manager shows the whole title beside its
     // buttons; the prompt alone would make the dialog narrower than that.
-    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + kTitleBarButtons);
+    // The dialog sizes itself to its contents, so the text box is widened.
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + kTitleBarButtons);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (ok)
         *ok = accepted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/runcontrol.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -15,7 +17,10 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    virtual void message(QWidget *parent, const QString &text);
+    // The icon tells the kind: information, warning, or critical for a
+    // failure.
+    virtual void message(QWidget *parent, const QString &text,
+                         MessageKind kind = MessageKind::Warning);
     virtual bool askYesNo(QWidget *parent, const QString &text);
     // True for Retry, false for Ignore.
     virtual bool askRetryIgnore(QWidget *parent, const QString &text);

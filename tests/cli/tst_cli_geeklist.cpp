@@ -1,7 +1,10 @@
 #include "clirun.h"
 #include "common/textfile.h"
+#include "fakesite.h"
 #include "tempfolder.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace tabulon;
@@ -62,6 +65,29 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(u"Can't start, family data not downloaded"_s));
         QCOMPARE(LoadTextFile(list), (QStringList{u"000013,8"_s, u"000001"_s}));
+    }
+
+    // When the site asks to wait, the progress lines say so, then the
+    // command goes on.
+    void busySiteWaitIsTold()
+    {
+        qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        site.setDocument(u"/xmlapi/geeklist/123456"_s, fixture(u"lists/geeklist_123456.xml"_s));
+        site.setRules({QJsonObject{{u"match"_s, u"/xmlapi/geeklist/123456"_s},
+                                   {u"times"_s, 1},
+                                   {u"status"_s, 429},
+                                   {u"retry_after"_s, u"1"_s}}});
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[main]\r\nwait=0\r\n[site]\r\nbase=" + site.base().toUtf8() +
+                                         "\r\nversion_url=\r\n");
+        const CliRun r = runCli({u"geeklist"_s, u"123456"_s, u"--home"_s, home.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"The site is busy: waiting 1 s (try 1 of 5)\n"_s),
+                 qPrintable(r.err));
+        QCOMPARE(site.requestCount(), 2);
+        QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)).size(), 3);
     }
 
     void refusals()

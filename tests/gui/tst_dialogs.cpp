@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
@@ -185,7 +186,9 @@ private slots:
             QCOMPARE(file.value(u"main"_s, u"style"_s, QString()), u"Windows"_s);
             QCOMPARE(file.value(u"main"_s, u"user"_s, QString()), u"x"_s);
         }
-        QCOMPARE(gui::StyleDialog::storedStyle(home.file(u"none.ini"_s)), u"Windows"_s);
+        // Without a stored choice the look is Fusion, whose grayed boxes differ
+        // from checked ones; a stored choice wins (above).
+        QCOMPARE(gui::StyleDialog::storedStyle(home.file(u"none.ini"_s)), u"Fusion"_s);
     }
 
     void pathsWindow()
@@ -197,15 +200,19 @@ private slots:
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QCOMPARE(paths->windowTitle(), u"Paths"_s);
         const QString folder = home.path();
-        QCOMPARE(named<QPushButton>(paths, u"btnReset1"_s)->text(),
-                 u"Reset all paths to <"_s + folder + u">"_s);
+        // Three buttons, three captions, even where the folders agree.
+        QStringList captions;
+        for (const QString &name : {u"btnReset1"_s, u"btnReset2"_s, u"btnReset3"_s})
+            captions.append(named<QPushButton>(paths, name)->text());
+        QCOMPARE(captions.value(0), u"Reset all paths to <"_s + folder + u">"_s);
+        QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), 3);
         QCOMPARE(named<QLineEdit>(paths, u"edtPathXML"_s)->text(), folder + u"xml"_s);
 
         // The third reset follows the result file and keeps it.
         const QString elsewhere = home.file(u"other/"_s);
         named<QLineEdit>(paths, u"edtResult"_s)->setText(elsewhere + u"mine.txt"_s);
         QCOMPARE(named<QPushButton>(paths, u"btnReset3"_s)->text(),
-                 u"Reset all paths to <"_s + elsewhere + u">"_s);
+                 u"Reset all paths but the result file to <"_s + elsewhere + u">"_s);
         named<QPushButton>(paths, u"btnReset3"_s)->click();
         QCOMPARE(named<QLineEdit>(paths, u"edtResult"_s)->text(), elsewhere + u"mine.txt"_s);
         QCOMPARE(named<QLineEdit>(paths, u"edtPathXML"_s)->text(), elsewhere + u"xml"_s);

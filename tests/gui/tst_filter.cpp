@@ -1,6 +1,9 @@
 #include "common/textfile.h"
+#include "consumers/datatable.h"
 #include "consumers/filterdialog.h"
+#include "consumers/gamesview.h"
 #include "guitest.h"
+#include "readonlyfolder.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -126,12 +129,32 @@ private slots:
         WindowUnderTest w(home.path());
         w.get<QAction>(u"actApplyFilter"_s)->trigger();
         QCOMPARE(w.prompter->messages, QStringList{u"Games removed: 1"_s});
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Information});
         const QStringList expected{u"id,name,yearpublished"_s, u"13,\"Catan\",1995"_s,
                                    u"5,\"Acquire &amp; Merge\",1964"_s};
         QCOMPARE(w->session().slResult, expected);
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)), expected);
         QCOMPARE(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText(), expected.join(u'\n'));
         QCOMPARE(w.get<QAction>(u"actApplyFilter"_s)->toolTip(), u"Apply filter to list"_s);
+    }
+
+    // A result file that cannot be written is told as a failure.
+    void applyFilterUnsaved()
+    {
+        TempFolder home;
+        const QString result = home.write(u"out/result.txt"_s, kResult);
+        home.write(u"filter.txt"_s, "[yearpublished]<2000\r\n");
+        home.write(u"tabulon.ini"_s, "[main]\r\nresult=" + result.toUtf8() + "\r\n");
+        WindowUnderTest w(home.path());
+        ReadOnlyFolder guard(home.file(u"out"_s));
+        if (!guard.effective())
+            QSKIP("cannot make a folder read-only here");
+        w.get<QAction>(u"actApplyFilter"_s)->trigger();
+        QCOMPARE(w.prompter->messages.size(), 1);
+        QVERIFY2(w.prompter->messages.first().startsWith(u"The result file could not be saved"_s),
+                 qPrintable(w.prompter->messages.first()));
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Error});
+        QCOMPARE(w->session().slResult.size(), 4);
     }
 
     void gamesView()
@@ -161,6 +184,24 @@ private slots:
         w.get<QAction>(u"actGames"_s)->trigger();
         QVERIFY(w.prompter->messages.isEmpty());
         QVERIFY(!w->isBusy());
+    }
+
+    // Names sort in the reader's language: accented letters among their
+    // base letters, not after "Z".
+    void gamesViewSortsNamesAsWords()
+    {
+        DataTable table;
+        DataTable::Builder builder({{u"name"_s, DataTable::ColumnType::Text}});
+        for (const QString &name : {u"Zoo"_s, u"\u0141ukasz"_s, u"\u00C9clipse"_s, u"ark"_s})
+            builder.setCell(builder.appendRow(), 0, name);
+        table.assign(std::move(builder));
+        gui::GamesProxyModel proxy;
+        proxy.setSourceModel(&table);
+        proxy.sort(0);
+        QStringList sorted;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            sorted.append(proxy.index(r, 0).data().toString());
+        QCOMPARE(sorted, (QStringList{u"ark"_s, u"\u00C9clipse"_s, u"\u0141ukasz"_s, u"Zoo"_s}));
     }
 
     void gamesViewWithoutResult()

@@ -31,8 +31,7 @@ void checkShown(const WindowUnderTest &w, const QStringList &expected)
 {
     QCOMPARE(w->session().idList, expected);
     QCOMPARE(shownLines(*w.window), expected);
-    QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(),
-             expected.isEmpty() ? QString() : QString::number(expected.size()));
+    QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), QString::number(expected.size()));
 }
 
 void doubleClickList(gui::TfrmMain &w)

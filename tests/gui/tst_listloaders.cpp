@@ -241,7 +241,10 @@ private slots:
         TempFolder home;
         home.write(u"gamelist.txt"_s, "000005\r\n000013,7.5\r\n");
         // "Rep": the list is emptied before the first download.
-        home.write(u"tabulon.ini"_s, "[main]\r\naction=0\r\nuser=ann\r\nwait=2000\r\n");
+        // A version file to ask for: the stopped load must not ask.
+        home.write(u"tabulon.ini"_s,
+                   "[main]\r\naction=0\r\nuser=ann\r\nwait=2000\r\n"
+                   "[site]\r\nversion_url=https://example.invalid/tabulon.ver\r\n");
         WindowUnderTest w(home.path());
         w->show();
         Site site(*w.window);
@@ -264,7 +267,9 @@ private slots:
         QCOMPARE(waiting.progress,
                  u"Data for ann are scheduled for download from BGG, please wait..."_s);
         QVERIFY(waiting.busy && waiting.stopShown);
-        QCOMPARE(w.prompter->messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        // A Stop is no failure: no message, and no version check (the one
+        // request was the collection's).
+        QVERIFY(w.prompter->messages.isEmpty());
         QCOMPARE(w->session().idList, (QStringList{u"000005"_s, u"000013,7.5"_s}));
         QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), u"000005\n000013,7.5"_s);
         QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"2"_s);

@@ -140,6 +140,9 @@ private slots:
     {
         TempFolder home;
         WindowUnderTest w(home.path());
+        // No list files: both counts say so.
+        QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"0"_s);
+        QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"0"_s);
         QCOMPARE(w.get<QCheckBox>(u"cbTagOwn"_s)->checkState(), Qt::Checked);
         for (QCheckBox *box : {w.get<QCheckBox>(u"cbTagPrev"_s), w.get<QCheckBox>(u"cbTagTrade"_s),
                                w.get<QCheckBox>(u"cbTagWant"_s), w.get<QCheckBox>(u"cbTagToPlay"_s),

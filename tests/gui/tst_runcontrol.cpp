@@ -252,6 +252,8 @@ private slots:
         w.get<QAction>(u"actStart"_s)->trigger();
         QCOMPARE(w.prompter->messages,
                  QStringList{u"The site answered HTTP 500 for https://example.invalid/"_s});
+        // A failure shows as one, not as information.
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Error});
         QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
                  u"Failed: The site answered HTTP 500 for https://example.invalid/"_s);
         QVERIFY(!w->isBusy());
@@ -264,6 +266,7 @@ private slots:
         WindowUnderTest w(home.path());
         w.get<QAction>(u"actStart"_s)->trigger();
         QCOMPARE(w.prompter->messages, QStringList{u"The game list is empty"_s});
+        QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Warning});
         QVERIFY(!w->isBusy());
         QVERIFY(w.get<QAction>(u"actStart"_s)->isEnabled());
     }
@@ -300,6 +303,14 @@ private slots:
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"Line 1/3"_s);
         QCOMPARE(w.get<QLabel>(u"labPerc"_s)->text(), u"50%"_s);
         QCOMPARE(w.get<QLabel>(u"labPrice"_s)->text(), u"USD 1.00 (100%)"_s);
+        // A wait of the site covers the status line while it lasts.
+        w->setStatus(StatusField::Current, u"working"_s);
+        w->setWaitStatus(u"The site is busy: waiting 2 s (try 1 of 5)"_s);
+        w->setWaitStatus(u"The site is busy: waiting 1 s (try 1 of 5)"_s);
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(),
+                 u"The site is busy: waiting 1 s (try 1 of 5)"_s);
+        w->setWaitStatus(QString());
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"working"_s);
         w->setProgress(3, 12);
         QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->value(), 3);
         QCOMPARE(w.get<QProgressBar>(u"pbMain"_s)->maximum(), 12);

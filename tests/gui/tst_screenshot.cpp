@@ -1,5 +1,10 @@
 #include "analysis/frmsort.h"
+#include "consumers/filterdialog.h"
+#include "consumers/gamesview.h"
+#include "fakesite.h"
 #include "guitest.h"
+#include "loader/sepaedit.h"
+#include "prompter.h"
 #include "settings/pathswindow.h"
 #include "tempfolder.h"
 
@@ -8,52 +13,180 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
-// Pictures of the windows with the demo data loaded, written to the build
-// folder for a person to look at (scripts/screenshot.sh takes them under a
-// real X server). They are checked here only for being whole pictures.
+namespace {
+
+const QString kGeeklistPath = u"/xmlapi/geeklist/123456"_s;
+
+// Under a real X server (scripts/screenshot.sh) the whole screen, with the
+// window manager's frames and the windows' stacking; elsewhere the window
+// alone. False when no picture could be written.
+bool saveShot(QWidget *window, const QString &name)
+{
+    const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
+    QDir().mkpath(folder);
+    QTest::qWait(QGuiApplication::platformName() == u"xcb" ? 400 : 20);
+    const QImage shot = QGuiApplication::platformName() == u"xcb"
+                            ? window->screen()->grabWindow(0).toImage()
+                            : window->grab().toImage();
+    return !shot.isNull() && shot.width() >= window->width() &&
+           shot.save(folder + name + u".png"_s);
+}
+
+} // namespace
+
+// Pictures of the windows for a person to look at, written to the build
+// folder (scripts/screenshot.sh takes them under Xvfb with a window
+// manager). They are checked here only for being whole pictures and for the
+// state they are meant to show.
 class TestScreenshot : public QObject
 {
     Q_OBJECT
 private slots:
-    void mainWindowWithDemoData()
+    void cleanup() { QApplication::restoreOverrideCursor(); }
+
+    // The four option tabs in the default look, the status boxes in their
+    // three states (owned checked, previously owned unchecked, the rest
+    // grayed), with the demo games loaded; and the Sources tab in the
+    // "Windows" look beside it.
+    void optionTabsInTheDefaultStyle()
     {
         TempFolder home;
-        copyDemo(home.path(), "style=Fusion\r\n[setup]\r\nshow_path=1\r\n");
+        copyDemo(home.path(), "tag_prev=0\r\n");
         WindowUnderTest w(home.path());
+        QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         w.get<QAction>(u"actStart"_s)->trigger();
         QVERIFY(w->session().slResult.size() > 20);
 
-        const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
-        QDir().mkpath(folder);
-        const QStringList tabs{u"sources"_s, u"loading"_s, u"fields"_s, u"output"_s};
-        for (int i = 0; i < w.get<QTabWidget>(u"tabOptions"_s)->count(); ++i) {
-            w.get<QTabWidget>(u"tabOptions"_s)->setCurrentIndex(i);
-            QTest::qWait(20);
-            const QImage shot = w->grab().toImage();
-            QVERIFY(!shot.isNull());
-            QCOMPARE(shot.size(), w->size() * shot.devicePixelRatio());
-            QVERIFY(shot.save(folder + u"mainwindow-"_s + tabs.value(i) + u".png"_s));
+        auto *tabs = w.get<QTabWidget>(u"tabOptions"_s);
+        const QStringList names{u"sources"_s, u"loading"_s, u"fields"_s, u"output"_s};
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QVERIFY(saveShot(w.window.get(), u"mainwindow-"_s + names.value(i)));
         }
-        // The look a first start has: the "Windows" style.
-        w.get<QTabWidget>(u"tabOptions"_s)->setCurrentIndex(0);
+        tabs->setCurrentIndex(0);
         QApplication::setStyle(u"Windows"_s);
-        QTest::qWait(20);
-        QVERIFY(w->grab().toImage().save(folder + u"mainwindow-windows-style.png"_s));
+        QVERIFY(saveShot(w.window.get(), u"mainwindow-windows-style"_s));
         QApplication::setStyle(u"Fusion"_s);
+    }
 
+    // A first look at a program folder whose settings name other paths:
+    // the paths window shows them, over the main window.
+    void startUpWithStoredPaths()
+    {
+        TempFolder home;
+        const QString data = home.file(u"collection data/"_s);
+        copyDemo(home.path(),
+                 ("full=1\r\nresult=" + data + "games.txt\r\nxmlpath=" + data +
+                  "cache\r\nimagespath=" + data + "pictures\r\n[setup]\r\nshow_path=1\r\n")
+                     .toUtf8());
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         auto *paths = named<gui::TfrmPaths>(w.window.get(), u"frmPaths"_s);
         QTRY_VERIFY(paths->isVisible());
-        QVERIFY(paths->grab().toImage().save(folder + u"paths.png"_s));
+        QCOMPARE(named<QLineEdit>(paths, u"edtResult"_s)->text(), data + u"games.txt"_s);
+        QVERIFY(saveShot(w.window.get(), u"startup-stored-paths"_s));
+    }
+
+    // The site asks to wait: the status line counts it down.
+    void busySiteWait()
+    {
+        qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        site.setDocument(kGeeklistPath,
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<geeklist id=\"123456\">"
+                         "<title>Spring trade</title><item objecttype=\"thing\" "
+                         "subtype=\"boardgame\" objectid=\"13\" objectname=\"A\"><body/>"
+                         "</item></geeklist>\n");
+        site.setRules({QJsonObject{{u"match"_s, kGeeklistPath},
+                                   {u"times"_s, 1},
+                                   {u"status"_s, 429},
+                                   {u"retry_after"_s, u"3"_s}}});
+        TempFolder home;
+        copyDemo(home.path());
+        home.write(u"tabulon.ini"_s, "[main]\r\nhiddenfeature=1\r\nwait=0\r\naction=1\r\n"
+                                     "geeklist=123456\r\n[site]\r\nbase=" +
+                                         site.base().toUtf8() + "\r\nversion_url=\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QString shown;
+        bool saved = false;
+        QTimer::singleShot(1200, w.window.get(), [&] {
+            shown = w.get<QLabel>(u"labCurrent"_s)->text();
+            saved = saveShot(w.window.get(), u"busy-site-wait"_s);
+        });
+        w.get<QAction>(u"actLoadGeeklist"_s)->trigger();
+        QVERIFY2(shown.startsWith(u"The site is busy: waiting "_s), qPrintable(shown));
+        QVERIFY(saved);
+    }
+
+    // The "Save profile" question with its whole title, and the special
+    // characters with their blanks shown.
+    void dialogs()
+    {
+        TempFolder home;
+        copyDemo(home.path());
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        bool saved = false;
+        QTimer::singleShot(500, w.window.get(), [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            saved = dialog && saveShot(dialog, u"save-profile"_s);
+            if (dialog)
+                dialog->close();
+        });
+        gui::Prompter prompter;
+        prompter.askText(w.window.get(), u"Save a new profile"_s, u"Profile name"_s, QString(),
+                         nullptr);
+        QVERIFY(saved);
+
+        Settings settings;
+        settings.sepa_tags = u" | "_s;
+        gui::TfrmSepaEdit sepa(settings, w.window.get());
+        sepa.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sepa));
+        QVERIFY(saveShot(&sepa, u"special-characters"_s));
+    }
+
+    // What the window says after a Stop in the middle of "Load games".
+    void outcomeAfterStop()
+    {
+        TempFolder home;
+        copyDemo(home.path());
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        connect(w.get<QProgressBar>(u"pbMain"_s), &QProgressBar::valueChanged, w.window.get(),
+                [&](int value) {
+                    if (value == 6)
+                        w.get<QPushButton>(u"btnStop"_s)->click();
+                });
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QCOMPARE(w.get<QLabel>(u"labCurrent"_s)->text(), u"Stopped: nothing was written"_s);
+        QVERIFY(saveShot(w.window.get(), u"stopped"_s));
     }
 
     void sortWindowWithDemoData()
@@ -86,6 +219,45 @@ private slots:
         });
         w.get<QAction>(u"actSort"_s)->trigger();
         QVERIFY(saved);
+    }
+
+    // The filter dialog and the "Games" view on a result loaded with
+    // "Filter games" on and a filter of two lines.
+    void filterAndGamesWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\nfiltered=1\r\n");
+        home.write(u"filter.txt"_s, "[yearpublished]>=1995 && [name]#Expansion\r\n[id]<>0\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QVERIFY(w->session().slResult.size() > 1);
+
+        const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
+        QDir().mkpath(folder);
+        bool filterSaved = false;
+        whenModal<gui::TfrmFilter>([&](gui::TfrmFilter *dialog) {
+            if (QTest::qWaitForWindowExposed(dialog))
+                filterSaved = dialog->grab().toImage().save(folder + u"filter.png"_s);
+            dialog->reject();
+        });
+        w.get<QAction>(u"actFilter"_s)->trigger();
+        QVERIFY(filterSaved);
+
+        bool gamesSaved = false;
+        whenModal<gui::TfrmGames>([&](gui::TfrmGames *view) {
+            if (QTest::qWaitForWindowExposed(view)) {
+                view->resize(1100, 600);
+                named<QTableView>(view, u"tvGames"_s)->sortByColumn(2, Qt::AscendingOrder);
+                named<QLineEdit>(view, u"edtSearch"_s)->setText(u"a"_s);
+                QTest::qWait(50);
+                gamesSaved = view->grab().toImage().save(folder + u"games.png"_s);
+            }
+            view->reject();
+        });
+        w.get<QAction>(u"actGames"_s)->trigger();
+        QVERIFY(gamesSaved);
     }
 };
 

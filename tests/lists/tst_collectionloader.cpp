@@ -250,7 +250,11 @@ private slots:
         QCOMPARE(outcome.status, ListLoadOutcome::Status::Stopped);
         QVERIFY(!outcome.autoLoadGames);
         QCOMPARE(f.site.requests.size(), 2);
-        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        // A Stop the person asked for is neither reported as a failure nor
+        // followed by the version check.
+        QVERIFY(f.run.messages.isEmpty());
+        QVERIFY(f.session.settings.checkver && f.session.checkFirst);
+        QVERIFY(!outcome.checkVersion);
         QVERIFY(f.session.idList.isEmpty()); // as after "Rep" emptied it
         QCOMPARE(f.run.status.value(StatusField::Current), QString());
         QCOMPARE(f.run.busyChanges, (QList<bool>{true, false}));

@@ -237,7 +237,10 @@ private slots:
         QCOMPARE(outcome.status, ListLoadOutcome::Status::Stopped);
         QVERIFY(!outcome.autoLoadGames);
         QCOMPARE(f.site.requests.size(), 2);
-        QCOMPARE(f.run.messages, QStringList{kNoFamily});
+        // A Stop is no failure: no message, no version check.
+        QVERIFY(f.run.messages.isEmpty());
+        QVERIFY(f.session.settings.checkver && f.session.checkFirst);
+        QVERIFY(!outcome.checkVersion);
         // What the list held stays: "Rep" replaces only with what was had.
         QCOMPARE(f.session.idList, QStringList{u"000001"_s});
         QCOMPARE(f.session.settings.family, u"8374"_s);

@@ -228,7 +228,7 @@ private slots:
         QVERIFY(!IdListViewText({}, run).has_value());
         QCOMPARE(run.messages, QStringList{u"The collection list empty"_s});
         QCOMPARE(IdListViewText({u"a"_s, u"b"_s}, run).value_or(QString()), u"a\nb"_s);
-        QCOMPARE(IdListCountText({}), QString());
+        QCOMPARE(IdListCountText({}), u"0"_s);
         QCOMPARE(IdListCountText({u"a"_s, u"b"_s}), u"2"_s);
     }
 };

@@ -98,7 +98,7 @@ private slots:
         ResetPaths(s, PathReset::ProgramFolder, home);
         QCOMPARE(twelvePaths(s),
                  expectedUnder(home, home + u"result.txt"_s, home + u"cartomat/cartomat"_s));
-        QCOMPARE(PathResetCaption(PathResetBase(PathReset::ProgramFolder, home, s)),
+        QCOMPARE(PathResetCaption(PathReset::ProgramFolder, home, s),
                  u"Reset all paths to <"_s + home + u'>');
 
         // Here no path has a drive letter: the second reset gives the same.
@@ -107,6 +107,11 @@ private slots:
                  expectedUnder(home, home + u"result.txt"_s, home + u"cartomat/cartomat"_s));
         QCOMPARE(PathResetBase(PathReset::ProgramFolderWithoutDrive, u"C:/Tabulon/"_s, s),
                  u"/Tabulon/"_s);
+        // Each button's caption is its own, here and with a drive letter.
+        QCOMPARE(PathResetCaption(PathReset::ProgramFolderWithoutDrive, home, s),
+                 u"Reset all paths to <"_s + home + u"> (no drive letter to leave out)"_s);
+        QCOMPARE(PathResetCaption(PathReset::ProgramFolderWithoutDrive, u"C:/Tabulon/"_s, s),
+                 u"Reset all paths to </Tabulon/>"_s);
         Settings windows;
         ResetPaths(windows, PathReset::ProgramFolderWithoutDrive, u"C:\\Tabulon\\"_s);
         QCOMPARE(windows.result, u"\\Tabulon\\result.txt"_s);
@@ -115,8 +120,8 @@ private slots:
         const QString other = home + u"other/"_s;
         dir.write(u"other/cartomat/cartomat.exe"_s, "x");
         s.result = other + u"list.txt"_s;
-        QCOMPARE(PathResetCaption(PathResetBase(PathReset::ResultFolder, home, s)),
-                 u"Reset all paths to <"_s + other + u'>');
+        QCOMPARE(PathResetCaption(PathReset::ResultFolder, home, s),
+                 u"Reset all paths but the result file to <"_s + other + u'>');
         ResetPaths(s, PathReset::ResultFolder, home);
         QCOMPARE(twelvePaths(s),
                  expectedUnder(other, other + u"list.txt"_s, other + u"cartomat/cartomat.exe"_s));
@@ -125,7 +130,8 @@ private slots:
         ResetPaths(s, PathReset::ResultFolder, home);
         QCOMPARE(s.xmlpath, u"xml"_s);
         QCOMPARE(s.result, u"list.txt"_s);
-        QCOMPARE(PathResetCaption(QString()), u"Reset all paths to <>"_s);
+        QCOMPARE(PathResetCaption(PathReset::ResultFolder, home, s),
+                 u"Reset all paths but the result file to <>"_s);
     }
 
     void pathsWindowPosition()

@@ -225,6 +225,8 @@ private slots:
             QSKIP("curl is not installed");
         m_site.setRules({rule({{u"status"_s, 401}, {u"body"_s, u"Unauthorized.\n"_s}})});
         Env env(m_site, curl);
+        QString current = kToken;
+        env.net.setTokenSource([&current] { return current; });
         const QString message = env.error(m_site.base() + kGamePath);
         QVERIFY2(message.contains(u"TABULON_API_TOKEN"_s), qPrintable(message));
         QVERIFY(message.contains(u"keychain"_s));
@@ -232,6 +234,13 @@ private slots:
         QVERIFY(!message.contains(kToken));
         QVERIFY(env.leftovers().isEmpty());
         QCOMPARE(m_site.requestCount(), 1);
+
+        // The engine lives on: a token set afterwards is read for the next
+        // request, not the refused one kept.
+        current = u"7c9e6679-7425-40de-944b-e07fc1f90ae7"_s;
+        m_site.setRules({});
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QCOMPARE(m_site.requests().last().authorization, u"Bearer "_s + current);
     }
 
     void throttlingIsWaitedOut_data()
@@ -242,7 +251,7 @@ private slots:
         QTest::addColumn<qint64>("waited");
         for (const bool curl : {false, true}) {
             const char *engine = curl ? "curl" : "built-in";
-            QTest::addRow("%s, 429 with Retry-After", engine) << curl << 429 << u"1"_s << 2000LL;
+            QTest::addRow("%s, 429 with Retry-After", engine) << curl << 429 << u"3"_s << 6000LL;
             QTest::addRow("%s, 429 without", engine) << curl << 429 << QString() << 30LL;
             QTest::addRow("%s, 503 without", engine) << curl << 503 << QString() << 30LL;
         }
@@ -270,6 +279,17 @@ private slots:
         QCOMPARE(m_site.requestCount(), 3);
         // The fake front end counts the pauses instead of sleeping them.
         QCOMPARE(env.run.waitedMs, waited);
+        // Each wait is told while it lasts, counting down, with its try, and
+        // then ended.
+        const int seconds = retryAfter.isEmpty() ? 1 : retryAfter.toInt();
+        QStringList told;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            for (int left = seconds; left > 0; --left)
+                told.append(
+                    u"The site is busy: waiting %1 s (try %2 of 5)"_s.arg(left).arg(attempt));
+            told.append(QString());
+        }
+        QCOMPARE(env.run.waitStatuses, told);
     }
 
     void throttlingThatLastsEndsTheCommand_data() { engineRows(); }

@@ -23,19 +23,25 @@ public:
     void waitMs(int ms) override;
     void setBusy(bool busy) override { busyChanges.append(busy); }
     void setStatus(StatusField which, const QString &text) override { status[which] = text; }
+    void setWaitStatus(const QString &text) override { waitStatuses.append(text); }
     void setProgress(int value, int maximum) override
     {
         progressValue = value;
         progressMaximum = maximum;
     }
-    void message(const QString &text) override { messages.append(text); }
+    void message(const QString &text, MessageKind kind = MessageKind::Warning) override
+    {
+        messages.append(text);
+        messageKinds.append(kind);
+    }
     bool askYesNo(const QString &text) override;
     bool askRetryIgnore(const QString &text) override;
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,
                     bool *ok = nullptr) override;
 
     QStringList messages;
-    QStringList questions; // every question asked, in order
+    QList<MessageKind> messageKinds; // beside messages
+    QStringList questions;           // every question asked, in order
     QQueue<bool> yesNoAnswers;
     QQueue<bool> retryAnswers;
     QQueue<QString> textAnswers; // an empty queue cancels
@@ -43,6 +49,7 @@ public:
     bool defaultRetry = false;
     QList<bool> busyChanges;
     QMap<StatusField, QString> status;
+    QStringList waitStatuses; // every text of the site's waits, the empty ends too
     int progressValue = 0;
     int progressMaximum = 0;
     int processEventsCalls = 0;

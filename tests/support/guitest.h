@@ -25,7 +25,11 @@ namespace tabulon::test {
 class ScriptedPrompter : public gui::Prompter
 {
 public:
-    void message(QWidget *, const QString &text) override { messages.append(text); }
+    void message(QWidget *, const QString &text, MessageKind kind) override
+    {
+        messages.append(text);
+        messageKinds.append(kind);
+    }
     bool askYesNo(QWidget *, const QString &text) override
     {
         questions.append(text);
@@ -64,6 +68,7 @@ public:
     void openUrl(const QUrl &url) override { opened.append(url); }
 
     QStringList messages;
+    QList<MessageKind> messageKinds; // beside messages
     QStringList questions;
     QQueue<bool> yesNo;
     bool defaultYesNo = false;

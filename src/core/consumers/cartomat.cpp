@@ -44,7 +44,8 @@ CartomatOutcome actRunCartomat(Session &session, RunControl &run)
         QString error;
         if (!SaveTextFile(session.slResult, resultFile, settings.save_unicode, &error)) {
             run.message(u"The result file could not be written: "_s + resultFile +
-                        (error.isEmpty() ? QString() : u" ("_s + error + u')'));
+                            (error.isEmpty() ? QString() : u" ("_s + error + u')'),
+                        MessageKind::Error);
             return CartomatOutcome::ResultNotWritten;
         }
     }

@@ -141,7 +141,8 @@ CopyOutcome CopyGameFile(const Settings &settings, GameFileCopy direction, RunCo
     else
         copied = WriteFileAtomic(target, in.readAll(), &error);
     if (!copied) {
-        run.message(u"Unable to copy \""_s + source + u"\" on \""_s + target + u"\": "_s + error);
+        run.message(u"Unable to copy \""_s + source + u"\" on \""_s + target + u"\": "_s + error,
+                    MessageKind::Error);
         return CopyOutcome::Failed;
     }
     return CopyOutcome::Copied;

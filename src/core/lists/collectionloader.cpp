@@ -150,10 +150,10 @@ ListLoadOutcome CollectionLoader::RunLoadUser()
                 ++outcome.usersFailed;
         }
     } catch (const DownloadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     } catch (const XmlLoadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     }
     return frame.finish(outcome, LoaderFrame::FollowUps::WhenDone);
@@ -178,7 +178,9 @@ CollectionLoader::UserStatus CollectionLoader::LoadCollection(LoaderFrame &frame
     if (!frame.downloadAndWait(url, file, false,
                                u"Data for "_s + sUser +
                                    u" are scheduled for download from BGG, please wait..."_s)) {
-        m_run.message(kNoUserData);
+        // A Stop the person asked for is no failure to report.
+        if (!frame.stopped())
+            m_run.message(kNoUserData);
         m_run.setStatus(StatusField::Current, QString());
         return UserStatus::Abandoned;
     }
@@ -231,7 +233,8 @@ void CollectionLoader::fetchExport(LoaderFrame &frame, const QString &folder, co
     // The game loader reads the file; nothing is taken from it here.
     if (!frame.downloadAndWait(url, file, true,
                                u"Collection for "_s + sUser +
-                                   u" is scheduled for download from BGG, please wait..."_s))
+                                   u" is scheduled for download from BGG, please wait..."_s) &&
+        !frame.stopped())
         m_run.message(kNoExport);
 }
 
@@ -254,7 +257,7 @@ ListLoadOutcome CollectionLoader::RunLoadLargeCollection()
         if (LoadLargeCollection(frame, user, mode, keep) != UserStatus::Loaded)
             outcome.usersFailed = 1;
     } catch (const DownloadError &error) {
-        m_run.message(error.message());
+        m_run.message(error.message(), MessageKind::Error);
         outcome.status = ListLoadOutcome::Status::Failed;
     }
     // Neither the version check nor the game loader follows this loader.
@@ -282,7 +285,8 @@ CollectionLoader::UserStatus CollectionLoader::LoadLargeCollection(LoaderFrame &
         const QString url = LargeCollectionPageUrl(m_session.site, s, sUser, page);
         const QString file = folder + FileSafeName(sUser) + u"_lc"_s + number + u".html"_s;
         if (!frame.download(url, file)) {
-            m_run.message(kNoUserData);
+            if (!frame.stopped())
+                m_run.message(kNoUserData);
             m_run.setStatus(StatusField::Current, QString());
             return UserStatus::Abandoned;
         }

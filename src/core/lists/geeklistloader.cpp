@@ -252,8 +252,11 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
             if (!fetch(frame, url, file,
                        u"Data for "_s + kind.noun + u' ' + id +
                            u" are scheduled for download from BGG, please wait..."_s)) {
-                m_run.message(kind.notObtained);
-                outcome.usersFailed = 1;
+                // A Stop the person asked for is no failure to report.
+                if (!frame.stopped()) {
+                    m_run.message(kind.notObtained);
+                    outcome.usersFailed = 1;
+                }
             } else {
                 CleanDownloadedFile(file, s.save_unicode, false, QDateTime());
                 TDMXML xml(m_run, m_downloader);
@@ -277,10 +280,10 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
                 }
             }
         } catch (const DownloadError &error) {
-            m_run.message(error.message());
+            m_run.message(error.message(), MessageKind::Error);
             outcome.status = ListLoadOutcome::Status::Failed;
         } catch (const XmlLoadError &error) {
-            m_run.message(error.message());
+            m_run.message(error.message(), MessageKind::Error);
             outcome.status = ListLoadOutcome::Status::Failed;
         }
     }

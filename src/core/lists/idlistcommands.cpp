@@ -226,7 +226,8 @@ std::optional<QString> IdListViewText(const QStringList &lines, RunControl &run)
 
 QString IdListCountText(const QStringList &lines)
 {
-    return lines.isEmpty() ? QString() : QString::number(lines.size());
+    // "0" rather than nothing: a blank label reads as not yet known.
+    return QString::number(lines.size());
 }
 
 QString GameListFileName(const Session &session)

@@ -61,7 +61,7 @@ void CopyGameListToIdList(Session &session, RunControl &run);
 // collection list empty", when there is nothing to show.
 std::optional<QString> IdListViewText(const QStringList &lines, RunControl &run);
 
-// The count label: the number of lines, or nothing for an empty list.
+// The count label: the number of lines ("0" for an empty list).
 QString IdListCountText(const QStringList &lines);
 
 // "gamelist.txt" in the program folder: the list kept between sessions.

@@ -92,7 +92,9 @@ ListLoadOutcome LoaderFrame::finish(ListLoadOutcome outcome, FollowUps followUps
     // person asked it to end, or must first see what went wrong.
     outcome.autoLoadGames = s.auto_load && outcome.status == Status::Done &&
                             (followUps == FollowUps::WhenDone || outcome.usersFailed == 0);
-    outcome.checkVersion = s.checkver && m_session.checkFirst && outcome.status != Status::Failed;
+    // Nor does a stopped one ask the site about versions.
+    outcome.checkVersion = s.checkver && m_session.checkFirst && outcome.status != Status::Failed &&
+                           outcome.status != Status::Stopped;
     return outcome;
 }
 

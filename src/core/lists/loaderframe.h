@@ -61,7 +61,7 @@ public:
     enum class FollowUps { None, WhenDone, EveryNameLoaded };
     // The ending every list load shares: a load that Stop cut short counts
     // as stopped, the end step runs, and the follow-ups are asked for (the
-    // version check unless the load failed).
+    // version check unless the load failed or was stopped).
     ListLoadOutcome finish(ListLoadOutcome outcome, FollowUps followUps);
 
 private:

@@ -166,7 +166,7 @@ LoadOutcome GameLoader::run(bool singleCall)
         state.outcome.message = e.message();
         state.outcome.gamesWritten = state.added;
         endRunState(m_run);
-        m_run.message(e.message());
+        m_run.message(e.message(), MessageKind::Error);
         return state.outcome;
     }
     return finish(state);
@@ -324,7 +324,7 @@ LoadOutcome GameLoader::finish(RunState &state)
     if (!failures.isEmpty()) {
         // The run itself completed; say plainly which files could not be saved.
         outcome.message = u"Some files could not be saved:\n"_s + failures.join(u'\n');
-        m_run.message(outcome.message);
+        m_run.message(outcome.message, MessageKind::Error);
     }
     return outcome;
 }

@@ -49,8 +49,19 @@ QString PathResetBase(PathReset which, const QString &programFolder, const Setti
     return programFolder;
 }
 
-QString PathResetCaption(const QString &base)
+QString PathResetCaption(PathReset which, const QString &programFolder, const Settings &settings)
 {
+    const QString base = PathResetBase(which, programFolder, settings);
+    switch (which) {
+    case PathReset::ProgramFolder:
+        break;
+    case PathReset::ProgramFolderWithoutDrive:
+        if (base == programFolder)
+            return u"Reset all paths to <"_s + base + u"> (no drive letter to leave out)"_s;
+        break;
+    case PathReset::ResultFolder:
+        return u"Reset all paths but the result file to <"_s + base + u'>';
+    }
     return u"Reset all paths to <"_s + base + u'>';
 }
 

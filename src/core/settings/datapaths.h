@@ -25,8 +25,11 @@ enum class PathReset {
 };
 // The folder a reset puts the paths under.
 QString PathResetBase(PathReset which, const QString &programFolder, const Settings &settings);
-// "Reset all paths to <" + base + ">"
-QString PathResetCaption(const QString &base);
+// The caption of a reset button: "Reset all paths to <" + base + ">". Each
+// button says what it does apart from the others: the third keeps the
+// result file, and the second says so when there is no drive letter to
+// leave out (then it does what the first does).
+QString PathResetCaption(PathReset which, const QString &programFolder, const Settings &settings);
 void ResetPaths(Settings &settings, PathReset which, const QString &programFolder);
 // The folder without a leading drive letter and colon; a path without one
 // is left as it is.

@@ -169,7 +169,13 @@ struct Settings
     bool save_alt_dom = true;
     bool save_alt_fam = true;
     // Kept in "main" by the style selection and the users dialog.
+#ifdef Q_OS_WIN
     QString style = QStringLiteral("Windows");
+#else
+    // Elsewhere the "Windows" look draws a grayed ("any") box much like a
+    // checked one; Fusion tells the three states apart at a glance.
+    QString style = QStringLiteral("Fusion");
+#endif
     QString guild;
 
     // --- section "setup" -------------------------------------------------

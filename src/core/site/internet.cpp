@@ -239,8 +239,12 @@ bool TDMInternet::download(const QString &url, const QString &target)
         }
         if (result.stored)
             return true;
-        if (result.status == 401)
+        if (result.status == 401) {
+            // Read again on the next request: the person may set a valid
+            // token and try again without restarting the program.
+            m_token.reset();
             throw DownloadError(tokenMessage());
+        }
         if (result.status == 429 || result.status == 503) {
             if (retry >= m_maxRetries)
                 throw DownloadError(
@@ -253,7 +257,7 @@ bool TDMInternet::download(const QString &url, const QString &target)
                     ? result.retryAfterS * 1000
                     : m_backoffMs.value(qMin<qsizetype>(retry, m_backoffMs.size() - 1), 30000);
             if (pause > 0)
-                m_run.waitMs(pause);
+                waitSiteBusy(pause, retry + 1);
             if (stopped())
                 return false;
             continue;
@@ -261,6 +265,22 @@ bool TDMInternet::download(const QString &url, const QString &target)
         throw DownloadError(
             u"The site answered HTTP %1 for %2"_s.arg(result.status).arg(shown(hop)));
     }
+}
+
+void TDMInternet::waitSiteBusy(int pauseMs, int attempt)
+{
+    // Told second by second, so the person sees why nothing moves and how
+    // long it lasts; Stop ends the wait at once.
+    for (int left = pauseMs; left > 0 && !stopped();) {
+        const int seconds = (left + 999) / 1000;
+        m_run.setWaitStatus(
+            u"The site is busy: waiting %1 s (try %2 of %3)"_s.arg(seconds).arg(attempt).arg(
+                m_maxRetries));
+        const int slice = left - (seconds - 1) * 1000;
+        m_run.waitMs(slice);
+        left -= slice;
+    }
+    m_run.setWaitStatus(QString());
 }
 
 HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFile &out)

@@ -69,6 +69,8 @@ public:
 private:
     bool download(const QString &url, const QString &target);
     void keepCallsDelay();
+    // The pause a 429 or 503 answer asks for, before the given retry.
+    void waitSiteBusy(int pauseMs, int attempt);
     bool stopped() const;
     QString tokenFor(const QUrl &url);
     HopResult builtinHop(const QUrl &url, const QString &token, QSaveFile &out);

@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tabulon {
+
+// Made and used above this floor (site/); the session only keeps it.
+class Downloader;
 
 // The program-wide state: what the main window holds, so that every
 // operation runs the same under the window, the console and a test.
@@ -34,6 +39,10 @@ struct Session
     QElapsedTimer lastDownloadClock;
     QDateTime timeStart; // run mark: set after each game's document is had
     bool checkFirst = true;
+    // The download engine, kept for the program's life so that what the
+    // site sets (its cookies) lasts from one command to the next. Made by
+    // the front end on first use.
+    std::shared_ptr<Downloader> downloader;
 
     // History lists of the pickers.
     QStringList historyUsers;

@@ -147,7 +147,7 @@ QString actProfileSave(Session &session, RunControl &run, QStringList &profiles)
     const QString name = SaveProfile(session, answer, &error);
     if (name.isEmpty()) {
         if (!error.isEmpty())
-            run.message(error);
+            run.message(error, MessageKind::Error);
         return QString();
     }
     // Entries are lower-cased: a name that differs only in case is the same

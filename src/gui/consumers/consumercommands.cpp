@@ -51,7 +51,9 @@ void InstallFilterCommands(CommandHost &host)
         run.setBusy(true);
         const ApplyFilterOutcome outcome = ApplyGameFilter(host.session());
         host.showGameList();
-        run.message(outcome.message());
+        // The count is news; a result file left as it was is a failure.
+        run.message(outcome.message(),
+                    outcome.saved ? MessageKind::Information : MessageKind::Error);
         run.setBusy(false);
     });
 }

@@ -136,7 +136,8 @@ void TfrmFilter::accept()
     QString error;
     if (!SaveGameFilter(m_session.programFolder, SplitLines(text), m_session.settings.save_unicode,
                         &error)) {
-        m_prompter.message(this, u"The filter file could not be saved: "_s + error);
+        m_prompter.message(this, u"The filter file could not be saved: "_s + error,
+                           MessageKind::Error);
         return;
     }
     QDialog::accept();

@@ -18,6 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
+GamesProxyModel::GamesProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), m_decimal(QLocale().decimalPoint())
+{
+    // The C locale collates by code point, which puts every accented capital
+    // after "Z": a program started in it sorts in English order.
+    if (QLocale().language() == QLocale::C)
+        m_collator = QCollator(QLocale(QLocale::English));
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
 void GamesProxyModel::setPasses(QList<bool> passes)
 {
     m_passes = std::move(passes);
@@ -55,12 +65,11 @@ bool GamesProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right
 {
     const QString a = left.data(Qt::DisplayRole).toString();
     const QString b = right.data(Qt::DisplayRole).toString();
-    const QString decimal = QLocale().decimalPoint();
-    const std::optional<double> x = FilterNumber(a, decimal);
-    const std::optional<double> y = x ? FilterNumber(b, decimal) : std::nullopt;
+    const std::optional<double> x = FilterNumber(a, m_decimal);
+    const std::optional<double> y = x ? FilterNumber(b, m_decimal) : std::nullopt;
     if (x && y)
         return *x < *y;
-    return a.compare(b, Qt::CaseInsensitive) < 0;
+    return m_collator.compare(a, b) < 0;
 }
 
 TfrmGames::TfrmGames(DataTable &table, QList<bool> passes, bool hasFilter, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QDialog>
 #include <QList>
 #include <QSortFilterProxyModel>
@@ -17,12 +18,13 @@ namespace tabulon::gui {
 
 // The rows of a table that hold a search text in any column and, when
 // asked, only those that pass the game filter; columns sort as numbers when
-// both values read as numbers, else as text ignoring case.
+// both values read as numbers, else as text in the user's language ignoring
+// case (so "Łukasz" sorts among the L's and "Émile" among the E's).
 class GamesProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit GamesProxyModel(QObject *parent = nullptr);
 
     // Whether each row, in the order the table was loaded, passes the filter.
     void setPasses(QList<bool> passes);
@@ -37,6 +39,8 @@ private:
     QList<bool> m_passes;
     bool m_onlyPassing = false;
     QString m_search;
+    QCollator m_collator;
+    QString m_decimal;
 };
 
 // "Games": the games table in a grid with sortable columns, a search box

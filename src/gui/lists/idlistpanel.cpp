@@ -219,7 +219,7 @@ void IdListPanel::load()
         return;
     QString error;
     if (!LoadIdListFile(session, file, &error)) {
-        m_host.runControl().message(error);
+        m_host.runControl().message(error, MessageKind::Error);
         return;
     }
     showIdList();
@@ -234,7 +234,7 @@ void IdListPanel::save()
     }
     QString error;
     if (!SaveIdList(session, &error))
-        m_host.runControl().message(error);
+        m_host.runControl().message(error, MessageKind::Error);
 }
 
 void IdListPanel::saveAs()
@@ -247,7 +247,7 @@ void IdListPanel::saveAs()
         return;
     QString error;
     if (!SaveIdListAs(session, file, &error))
-        m_host.runControl().message(error);
+        m_host.runControl().message(error, MessageKind::Error);
 }
 
 void IdListPanel::copyGameList()

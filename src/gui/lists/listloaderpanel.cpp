@@ -243,7 +243,7 @@ void ListLoaderPanel::run(const Load &load)
         outcome = load(m_host.downloader());
     } catch (const std::exception &e) {
         outcome.status = ListLoadOutcome::Status::Failed;
-        run.message(QString::fromLocal8Bit(e.what()));
+        run.message(QString::fromLocal8Bit(e.what()), MessageKind::Error);
     }
     // Whatever happened inside, the window is idle again.
     while (m_host.isBusy())

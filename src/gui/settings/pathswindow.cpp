@@ -195,10 +195,9 @@ void TfrmPaths::refreshResetCaptions()
 {
     const QString folder = m_session.programFolder;
     const Settings &s = m_session.settings;
-    btnReset1->setText(PathResetCaption(PathResetBase(PathReset::ProgramFolder, folder, s)));
-    btnReset2->setText(
-        PathResetCaption(PathResetBase(PathReset::ProgramFolderWithoutDrive, folder, s)));
-    btnReset3->setText(PathResetCaption(PathResetBase(PathReset::ResultFolder, folder, s)));
+    btnReset1->setText(PathResetCaption(PathReset::ProgramFolder, folder, s));
+    btnReset2->setText(PathResetCaption(PathReset::ProgramFolderWithoutDrive, folder, s));
+    btnReset3->setText(PathResetCaption(PathReset::ResultFolder, folder, s));
 }
 
 void TfrmPaths::reset(int which)

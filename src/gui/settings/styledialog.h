@@ -25,7 +25,8 @@ public:
 
     // Applies a style by name (any case); false when there is no such style.
     static bool applyStyle(const QString &name);
-    // The style the settings file names ("Windows" when it names none).
+    // The style the settings file names (the platform's default when it
+    // names none: "Fusion" here, "Windows" on Windows).
     static QString storedStyle(const QString &settingsFile);
 
 private:
