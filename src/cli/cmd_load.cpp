@@ -55,8 +55,7 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!session.settings.airplane_mode)
         internet = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
     Downloader &downloader = internet ? static_cast<Downloader &>(*internet) : offline;
-    LoaderSideData sideData(session.settings, ExpandFolder(session.settings.imagespath),
-                            downloader);
+    LoaderSideData sideData(session, run, downloader);
     GameLoader loader(session, run, downloader, sideData);
     loader.setFilter(GameFilterHook(session.gameFilter));
 

@@ -72,10 +72,15 @@ void ConsoleRunControl::waitMs(int ms)
 
 void ConsoleRunControl::setStatus(StatusField which, const QString &text)
 {
-    if (which != StatusField::Current)
+    if (which == StatusField::Current)
+        m_current = text;
+    else if (which == StatusField::Perc)
+        m_perc = text;
+    else
         return;
-    m_current = text;
-    printProgress(false);
+    // Clearing a label is no news worth a line.
+    if (!text.isEmpty())
+        printProgress(false);
 }
 
 void ConsoleRunControl::setProgress(int value, int maximum)
@@ -107,6 +112,8 @@ void ConsoleRunControl::printProgress(bool force)
     m_sincePrint.restart();
     QString line = m_current;
     line.replace(u"&&"_s, u"&"_s);
+    if (!m_perc.isEmpty())
+        line += u" - "_s + m_perc;
     m_err << line << Qt::endl;
 }
 

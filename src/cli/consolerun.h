@@ -39,6 +39,7 @@ private:
     bool m_answerYes;
     bool m_inProgress = false;
     QString m_current;
+    QString m_perc; // the percentage label: a side download's progress
     int m_value = 0;
     int m_maximum = 0;
     QElapsedTimer m_sincePrint;

@@ -239,8 +239,7 @@ void TfrmMain::actStartExecute()
     const QString priceShown = labPrice->text();
     const int depth = m_busyDepth;
     Downloader &engine = downloader();
-    LoaderSideData sideData(m_session.settings, ExpandFolder(m_session.settings.imagespath),
-                            engine);
+    LoaderSideData sideData(m_session, *this, engine);
     GameLoader loader(m_session, *this, engine, sideData);
     loader.setFilter(GameFilterHook(m_session.gameFilter));
     LoadOutcome outcome;

@@ -38,7 +38,7 @@ public:
         calls << QStringLiteral("qrcode %1").arg(id);
         return QStringLiteral("\"/img/qrcode013001.bmp\"");
     }
-    std::array<int, 10> votes(qint64 id) override
+    std::array<int, 10> votes(qint64 id, QStringList &) override
     {
         calls << QStringLiteral("votes %1").arg(id);
         return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};

@@ -407,7 +407,8 @@ private slots:
         net.bodies.insert(thumb, encode(palette(), "PNG"));
         FakeRunControl run;
         const QString images = home.path() + u"img/"_s;
-        LoaderSideData side(session.settings, images, net);
+        session.settings.imagespath = images;
+        LoaderSideData side(session, run, net);
         GameLoader loader(session, run, net, side);
 
         QCOMPARE(loader.run(false).status, LoadOutcome::Status::Completed);

@@ -148,10 +148,10 @@ private slots:
     {
         RunTables t;
         // Repeats within one game, in any case, count once for that game.
-        t.AddTags({u"Coop"_s, u"dice"_s, u"Dice"_s, u"apple"_s, u""_s});
-        t.AddTags({u"DICE"_s, u"Banana"_s, u"coop"_s});
-        t.AddTags({u"Zeta"_s, u"dice"_s});
-        t.AddTags({});
+        t.CountTags({u"Coop"_s, u"dice"_s, u"Dice"_s, u"apple"_s, u""_s});
+        t.CountTags({u"DICE"_s, u"Banana"_s, u"coop"_s});
+        t.CountTags({u"Zeta"_s, u"dice"_s});
+        t.CountTags({});
 
         // Equal counts go by descending text ignoring case: a case-sensitive
         // order would put "apple" before "Zeta".

@@ -10,7 +10,7 @@ inline bool isBlankOrControl(QChar c)
 
 // Reads one item starting at pos (after leading blanks were skipped) and
 // returns it; pos ends on the character after the item.
-QString readItem(QStringView line, qsizetype &pos)
+QString readItem(QStringView line, qsizetype &pos, QChar separator = u',')
 {
     const qsizetype n = line.size();
     if (pos < n && line[pos] == u'"') {
@@ -36,12 +36,12 @@ QString readItem(QStringView line, qsizetype &pos)
         }
     }
     const qsizetype start = pos;
-    while (pos < n && line[pos] != u',' && !isBlankOrControl(line[pos]))
+    while (pos < n && line[pos] != separator && !isBlankOrControl(line[pos]))
         ++pos;
     return line.mid(start, pos - start).toString();
 }
 // Moves pos past one item as readItem reads it, without building it.
-void skipItem(QStringView line, qsizetype &pos)
+void skipItem(QStringView line, qsizetype &pos, QChar separator = u',')
 {
     const qsizetype n = line.size();
     if (pos < n && line[pos] == u'"') {
@@ -60,7 +60,7 @@ void skipItem(QStringView line, qsizetype &pos)
             return;
         }
     }
-    while (pos < n && line[pos] != u',' && !isBlankOrControl(line[pos]))
+    while (pos < n && line[pos] != separator && !isBlankOrControl(line[pos]))
         ++pos;
 }
 } // namespace
@@ -92,7 +92,7 @@ QString CommaTextItem(QStringView line, qsizetype index)
     }
 }
 
-QStringList SplitCommaText(QStringView line)
+QStringList SplitDelimitedText(QStringView line, QChar separator)
 {
     QStringList items;
     const qsizetype n = line.size();
@@ -102,23 +102,28 @@ QStringList SplitCommaText(QStringView line)
     if (pos >= n)
         return items;
     for (;;) {
-        items.append(readItem(line, pos));
+        items.append(readItem(line, pos, separator));
         while (pos < n && isBlankOrControl(line[pos]))
             ++pos;
         if (pos >= n)
             break;
-        if (line[pos] == u',') {
+        if (line[pos] == separator) {
             ++pos;
             while (pos < n && isBlankOrControl(line[pos]))
                 ++pos;
             if (pos >= n) {
-                items.append(QString()); // a trailing comma adds an empty item
+                items.append(QString()); // a trailing separator adds an empty item
                 break;
             }
         }
         // Text right after a closing quote, or after a blank, starts an item.
     }
     return items;
+}
+
+QStringList SplitCommaText(QStringView line)
+{
+    return SplitDelimitedText(line, u',');
 }
 
 QString JoinCommaText(const QStringList &items)

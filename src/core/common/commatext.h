@@ -11,6 +11,8 @@ namespace tabulon {
 // code 1 to the blank also end an item. "13, name, Catan" gives three items,
 // "a b" two, "a,,b" three, "a," two.
 QStringList SplitCommaText(QStringView line);
+// The same rule with another separator (";" for the vote and play files).
+QStringList SplitDelimitedText(QStringView line, QChar separator);
 
 // Joins items with commas; an item holding a blank, a control character, a
 // comma or a double quote is enclosed in double quotes with inner quotes

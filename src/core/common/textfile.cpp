@@ -131,6 +131,40 @@ QByteArray ToAscii(const QString &text)
     return out;
 }
 
+QByteArray ToCodePage(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += char(c);
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i) {
+            // The five unassigned bytes map to themselves in the table: a
+            // C1 control character is not worth keeping.
+            if (kCp1252High[i] == c && c > 0xFF) {
+                byte = char(0x80 + i);
+                break;
+            }
+        }
+        out += byte;
+    }
+    return out;
+}
+
+QByteArray EncodeLinesCodePage(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += ToCodePage(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
 QByteArray EncodeLines(const QStringList &lines, bool unicode)
 {
     // Room for the usual case, text that is mostly ASCII, so that a result

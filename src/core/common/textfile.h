@@ -23,6 +23,11 @@ QByteArray ToAscii(const QString &text);
 // The bytes of the lines as written: CR LF after every line; unicode gives
 // UTF-8 with a byte-order mark, otherwise seven-bit ASCII.
 QByteArray EncodeLines(const QStringList &lines, bool unicode);
+// The text in the system code page of the files other programs read as
+// Windows text: Windows-1252, characters it lacks as "?".
+QByteArray ToCodePage(const QString &text);
+// CR LF after every line, in that code page.
+QByteArray EncodeLinesCodePage(const QStringList &lines);
 // Writes the lines atomically by the rule above; false when the file could
 // not be written (the old file, if any, is then unchanged).
 bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode,

@@ -3,6 +3,7 @@
 #include "common/commatext.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <QSet>
 
@@ -262,6 +263,11 @@ QString UrlBlanks(const QString &text)
 {
     QString out = text;
     return out.replace(u' ', QStringLiteral("%20"));
+}
+
+QString UrlQueryValue(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QString AddRandomParam(const QString &url)

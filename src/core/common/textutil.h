@@ -66,6 +66,9 @@ QString ShortestDecimal(double value);
 
 // --- URL and site texts ----------------------------------------------------------
 QString UrlBlanks(const QString &text);
+// A value for an address's query, percent-encoded so that no character of
+// it (such as "&" or "#") can change the request; blanks become "%20".
+QString UrlQueryValue(const QString &text);
 QString AddRandomParam(const QString &url);
 // The first items of the lines (comma-text rule), each padded to length with
 // "0", each once in line order; a line without a first item is skipped.

@@ -6,7 +6,10 @@
 #include "common/textutil.h"
 #include "lists/listaction.h"
 #include "lists/loaderframe.h"
+#include "loader/playfiles.h"
+#include "loader/plays.h"
 #include "loader/sanitise.h"
+#include "loader/sidefiles.h"
 #include "site/cache.h"
 #include "site/downloader.h"
 #include "site/xmldocument.h"
@@ -103,8 +106,20 @@ bool isUnknownUser(pugi::xml_node root)
 } // namespace
 
 CollectionLoader::CollectionLoader(Session &session, RunControl &run, Downloader &downloader)
-    : m_session(session), m_run(run), m_downloader(downloader)
+    : m_session(session), m_run(run), m_downloader(downloader),
+      m_userPlays([this](const QString &user) { loadUserPlays(user); })
 {
+}
+
+void CollectionLoader::loadUserPlays(const QString &user)
+{
+    // A stopped read writes nothing: the user's earlier file stays.
+    if (!DownloadUserPlays(m_session, m_run, m_downloader, user))
+        return;
+    QString error;
+    if (!WriteUserPlayFile(m_session.slPlayStatU, CsvFolder(m_session.settings), user, &error))
+        m_run.message(u"Cannot write "_s + UserPlayFileName(CsvFolder(m_session.settings), user) +
+                      u": "_s + error);
 }
 
 QString CollectionLoader::userFolder(bool *ok) const

@@ -65,7 +65,10 @@ class CollectionLoader
 public:
     CollectionLoader(Session &session, RunControl &run, Downloader &downloader);
 
-    // Downloads and summarises a user's plays (with "Download plays (user)").
+    // Downloads and summarises a user's plays (with "Download plays (user)"),
+    // after slPlayStatU was emptied. By default the user's plays are read
+    // into slPlayStatU and written as the user's play file (playu_NAME.csv
+    // in the CSV folder); a test may put something else in.
     using UserPlaysHook = std::function<void(const QString &user)>;
     void setUserPlaysHook(UserPlaysHook hook) { m_userPlays = std::move(hook); }
 
@@ -93,6 +96,7 @@ public:
 private:
     QString userFolder(bool *ok) const;
     void fetchExport(LoaderFrame &frame, const QString &folder, const QString &sUser);
+    void loadUserPlays(const QString &user);
 
     Session &m_session;
     RunControl &m_run;

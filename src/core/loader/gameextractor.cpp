@@ -323,7 +323,7 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
 
     if (m_settings.download_tag) {
         m_tags = m_side.tags(id);
-        m_tables.AddTags(m_tags.site);
+        m_tables.CountTags(m_tags.site);
     }
 
     for (pugi::xml_node child = game.first_child(); child; child = child.next_sibling()) {

@@ -8,9 +8,11 @@
 #include "loader/gameextractor.h"
 #include "loader/idlistline.h"
 #include "loader/personalcollection.h"
+#include "loader/playfiles.h"
 #include "loader/resultfile.h"
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
+#include "loader/sidefiles.h"
 #include "loader/tables.h"
 #include "site/cache.h"
 #include "site/cachenames.h"
@@ -145,6 +147,7 @@ LoadOutcome GameLoader::run(bool singleCall)
 
     m_run.setInProgress(true);
     m_session.slPlayStats.clear();
+    m_sideData.beginRun();
     if (singleCall)
         planBatches(state);
     // The games' cache files all live in one folder: made sure of once here,
@@ -165,10 +168,15 @@ LoadOutcome GameLoader::run(bool singleCall)
         state.outcome.status = LoadOutcome::Status::Failed;
         state.outcome.message = e.message();
         state.outcome.gamesWritten = state.added;
+        m_sideData.abandonRun();
         endRunState(m_run);
         m_run.message(e.message(), MessageKind::Error);
         return state.outcome;
     }
+    // Stop during the last game's downloads: what that game gathered is
+    // incomplete, so the run writes nothing, as for any other game.
+    if (!m_run.inProgress())
+        return stopped(state, state.count);
     return finish(state);
 }
 
@@ -288,6 +296,7 @@ LoadOutcome GameLoader::stopped(RunState &state, int linesRead) const
     state.outcome.status = LoadOutcome::Status::Stopped;
     state.outcome.linesRead = linesRead;
     state.outcome.gamesWritten = state.added;
+    m_sideData.abandonRun();
     showPrice(state);
     endRunState(m_run);
     return state.outcome;
@@ -310,6 +319,9 @@ LoadOutcome GameLoader::finish(RunState &state)
     if (settings.save_alt_result &&
         !WriteAltResult(m_session.slResult, resultFile, state.tables, settings, &error))
         failures.append(error);
+    m_sideData.finishRun(&failures);
+    if (!m_session.slPlayStats.isEmpty())
+        WritePlayRecordFiles(m_session.slPlayStats, CsvFolder(settings), &failures);
     m_session.modifyRules = LoadModifyRules(ExpandPath(settings.modify));
     if (ApplyModifyRules(m_session.slResult, m_session.modifyRules) > 0 &&
         !SaveResultFile(m_session.slResult, resultFile, unicode, &error))

@@ -207,7 +207,7 @@ const ResultColumns &GameExtractor::standardColumns()
         {{u"age_poll"_s}, [](G g, L v) { v << FixedPoint2(g.m_agePoll); }},
         {numbered(1, 10, u"vote_"_s, QString()),
          [](G g, L v) {
-             for (int count : g.m_side.votes(g.m_id))
+             for (int count : g.m_side.votes(g.m_id, g.m_tables.votes()))
                  v << QString::number(count);
          },
          [](S s) { return s.down_votes; }},

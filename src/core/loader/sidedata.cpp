@@ -15,7 +15,7 @@ QString GameSideData::qrCodeField(qint64)
     return QStringLiteral("{}");
 }
 
-std::array<int, 10> GameSideData::votes(qint64)
+std::array<int, 10> GameSideData::votes(qint64, QStringList &)
 {
     return {};
 }

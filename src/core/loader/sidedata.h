@@ -40,12 +40,13 @@ public:
                                bool thumbnailPersonal);
     // The qrcode field: quoted form of the picture's path, or "{}".
     virtual QString qrCodeField(qint64 id);
-    // Number of users who rated 1 … 10.
-    virtual std::array<int, 10> votes(qint64 id);
+    // Number of users who rated 1 … 10; the game's vote rows are added to
+    // runVotes, the run's votes list.
+    virtual std::array<int, 10> votes(qint64 id, QStringList &runVotes);
 
     struct PlayCounts
     {
-        int plays = 0;
+        qint64 plays = 0;
         int unique = 0; // distinct players; only asked for with detail
     };
     virtual PlayCounts plays(qint64 id, bool detail);
@@ -59,6 +60,18 @@ public:
         QStringList user; // the user's own tags
     };
     virtual Tags tags(qint64 id);
+
+    // A load run starts: what an earlier run left unfinished is dropped.
+    virtual void beginRun() {}
+    // The run was stopped or failed: the side files it made are dropped.
+    virtual void abandonRun() {}
+    // The run completed: the side files it made take their places. The
+    // reasons of files that could not be written are appended to failures.
+    virtual bool finishRun(QStringList *failures)
+    {
+        Q_UNUSED(failures);
+        return true;
+    }
 };
 
 // A tags field: every tag wrapped in the tag prefix and postfix, joined by

@@ -202,7 +202,7 @@ void RunTables::RecordRelated(Related kind, const QString &gameId, const QString
                                              DecodeForTable(linkText, true) + u'"');
 }
 
-void RunTables::AddTags(const QStringList &tags)
+void RunTables::CountTags(const QStringList &tags)
 {
     // One game counts once per tag, however the site repeats or spells it.
     QSet<QString> thisGame;

@@ -37,7 +37,7 @@ public:
     void RecordRelated(Related kind, const QString &gameId, const QString &linkedId,
                        const QString &linkText);
     // Counts each tag once for one game.
-    void AddTags(const QStringList &tags);
+    void CountTags(const QStringList &tags);
     // The votes list: its header line and then semicolon-separated rows.
     QStringList &votes() { return m_votes; }
 

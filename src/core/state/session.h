@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/playstat.h"
 #include "settings/settings.h"
 #include "state/rewriterules.h"
 
@@ -31,8 +32,11 @@ struct Session
     SubstitutionList substitutions;
     ModifyRules modifyRules;
     QStringList gameFilter; // GameFilter: the conditions of filter.txt, one per line
-    QStringList slPlayStats;
-    QStringList slPlayStatU;
+    // Play records of the games of a load run (under the padded game ID),
+    // kept until the next run; and those of the last user whose plays the
+    // collection loader read (under the game ID).
+    PlayStatList slPlayStats;
+    PlayStatList slPlayStatU;
     QDateTime lastDownload; // start of the most recent download, for display
     // The same start on a monotonic clock: the calls delay is measured on it,
     // so a change of the system time neither skips nor stretches a wait.
