@@ -1,6 +1,9 @@
 #include "clirun.h"
 #include "commands.h"
+#include "common/commatext.h"
 #include "common/textfile.h"
+#include "consolerun.h"
+#include "sitepages.h"
 #include "tempfolder.h"
 
 #include <QDir>
@@ -50,6 +53,50 @@ private slots:
         QVERIFY(!header.contains(u"image"_s));
         QVERIFY(!header.contains(u"description"_s));
         QVERIFY(header.contains(u"category"_s));
+    }
+
+    void sideDownloadsFromTheCache()
+    {
+        TempFolder home;
+        copyTree(QStringLiteral(TABULON_SOURCE_DIR "/examples/demo/"), home.path());
+        // Two pages of ratings and a page of plays of game 13 in the cache.
+        for (int page = 1; page <= 2; ++page)
+            home.write(u"xml/000013_%1.xml"_s.arg(page, 6, 10, QChar(u'0')),
+                       RatingCommentsPage(13, page, 150));
+        home.write(u"xml/000013_P000001.xml"_s, GamePlaysPage(13, 1, 40));
+        const CliRun r =
+            runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path(), u"--option"_s,
+                    u"down_votes=1"_s, u"--option"_s, u"down_plays=1"_s, u"--option"_s,
+                    u"down_playu=1"_s, u"--option"_s, u"date_range=0"_s, u"--option"_s,
+                    u"down_lang=1"_s, u"--option"_s, u"download_tag=1"_s});
+        QCOMPARE(r.code, 0);
+        const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
+        const QStringList header = result.value(0).split(u',');
+        for (const QString &name : {u"vote_1"_s, u"vote_10"_s, u"plays"_s, u"unique"_s,
+                                    u"language"_s, u"tags"_s, u"tags_user"_s})
+            QVERIFY2(header.contains(name), qPrintable(name));
+        const QStringList catan = SplitCommaText(result.value(1));
+        QCOMPARE(catan.value(header.indexOf(u"vote_3"_s)), u"15"_s);
+        QCOMPARE(catan.value(header.indexOf(u"plays"_s)), u"40"_s);
+        QCOMPARE(LoadTextFile(home.file(u"csv/votes_000013.csv"_s)).size(), 151);
+        QVERIFY(QFileInfo::exists(home.file(u"csv/playt_000013.csv"_s)));
+    }
+
+    void progressLineShowsThePercentage()
+    {
+        QString text;
+        QTextStream err(&text);
+        cli::ConsoleRunControl run(err);
+        run.setStatus(StatusField::Current, u"50.00% CATAN (ID: 13)"_s);
+        // One line per half second at most.
+        QTest::qSleep(600);
+        run.setStatus(StatusField::Perc, u"Download votes: 66%"_s);
+        QVERIFY2(text.endsWith(u"50.00% CATAN (ID: 13) - Download votes: 66%\n"_s),
+                 qPrintable(text));
+        QTest::qSleep(600);
+        run.setStatus(StatusField::Perc, QString());
+        run.setStatus(StatusField::Current, u"100.00% Carcassonne (ID: 822)"_s);
+        QVERIFY2(text.endsWith(u"\n100.00% Carcassonne (ID: 822)\n"_s), qPrintable(text));
     }
 
     void startFailuresAndBadOptions_data()

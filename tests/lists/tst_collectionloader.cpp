@@ -3,6 +3,7 @@
 #include "listloaderfixture.h"
 #include "lists/collectionloader.h"
 #include "site/downloader.h"
+#include "sitepages.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -288,6 +289,35 @@ private slots:
         QCOMPARE(outcome.usersFailed, 1);
         QCOMPARE(f.run.messages, QStringList{u"Unknown user: ghost"_s});
         QCOMPARE(f.session.idList, QStringList{u"000001"_s});
+    }
+
+    void userPlaysAreReadAndWritten()
+    {
+        Fixture f;
+        f.session.settings.down_play_user = true;
+        f.session.settings.date_range = false;
+        f.session.settings.user = u"ann"_s;
+        f.session.slPlayStatU.append({u"1"_s, {}}); // from an earlier user
+        f.site.bodies.insert(kSite + u"/xmlapi2/plays?username=ann&page=1"_s,
+                             fixture(u"loader/side/userplays_ann_p1.xml"_s));
+        CollectionLoader loader(f.session, f.run, f.site);
+        QCOMPARE(loader.RunLoadUser().status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.session.slPlayStatU.size(), 3);
+        const QStringList lines = LoadTextFile(f.home.file(u"csv/playu_ann.csv"_s));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(u"PlayID;Date;GameID;Game;Comments;"_s));
+        QVERIFY(lines[3].startsWith(u"\"8102\";2024-06-03;\"822\";\"Carcassonne\";"_s));
+
+        // Stopped while reading, the file of the last complete read stays.
+        f.session.slPlayStatU.clear();
+        f.site.bodies.insert(kSite + u"/xmlapi2/plays?username=ann&page=1"_s,
+                             GamePlaysPage(13, 1, 300));
+        f.run.onProcessEvents = [&](int) {
+            if (f.run.status.value(StatusField::Perc).startsWith(u"Download plays"_s))
+                f.run.setInProgress(false);
+        };
+        CollectionLoader(f.session, f.run, f.site).RunLoadUser();
+        QCOMPARE(LoadTextFile(f.home.file(u"csv/playu_ann.csv"_s)), lines);
     }
 
     void airplaneMode()
