@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace tabulon;
@@ -117,7 +119,11 @@ private slots:
         m_site.setDocument(u"/api/tags?objectid=822&objecttype=thing"_s,
                            R"({"globaltags":[{"rawtag":"Tile Placement"},{"rawtag":"trading"}]})");
     }
-    void init() { m_site.clearRequests(); }
+    void init()
+    {
+        m_site.clearRequests();
+        m_site.setRules({});
+    }
 
     void siteAndCacheGiveTheSameFiles()
     {
@@ -186,6 +192,46 @@ private slots:
         QCOMPARE(fromCache.keys(), fromSite.keys());
         for (auto it = fromSite.cbegin(); it != fromSite.cend(); ++it)
             QVERIFY2(fromCache.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    void pagesTheSiteCannotGiveKeepTheLine()
+    {
+        TempFolder home;
+        Session session(home.path());
+        prepare(session);
+        session.idList = {u"822"_s};
+        session.settings.down_votes_ext = false;
+        // The second votes page and the second plays page never come; the
+        // versions and the tags answer with server faults.
+        const auto fail = [](const QString &path, int status) {
+            return QJsonObject{{u"match"_s, path}, {u"status"_s, status}};
+        };
+        m_site.setRules(QJsonArray{
+            fail(u"/xmlapi2/thing?id=822&ratingcomments=1&pagesize=100&page=2"_s, 404),
+            fail(u"/xmlapi2/plays?id=822&page=2&mindate=2024-01-01&maxdate=2024-12-31"_s, 404),
+            fail(u"/xmlapi2/thing?id=822&versions=1"_s, 500),
+            fail(u"/api/tags?objectid=822&objecttype=thing"_s, 502)});
+        FakeRunControl run;
+        TDMInternet net(DownloadContextOf(session), run);
+        net.setTokenSource([] { return QString(); });
+        LoaderSideData side(session, run, net);
+        GameLoader loader(session, run, net, side);
+
+        const LoadOutcome outcome = loader.run(false);
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
+        QVERIFY(run.messages.isEmpty());
+        const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
+        QCOMPARE(result.size(), 2);
+        const QStringList header = SplitCommaText(result[0]);
+        const QStringList line = SplitCommaText(result[1]);
+        // The first hundred ratings (1 to 10 in turn) and plays count.
+        QCOMPARE(line.value(header.indexOf(u"vote_1"_s)), u"10"_s);
+        QCOMPARE(line.value(header.indexOf(u"plays"_s)), u"100"_s);
+        QCOMPARE(line.value(header.indexOf(u"language"_s)), QString());
+        QCOMPARE(line.value(header.indexOf(u"tags"_s)), QString());
+        QCOMPARE(LoadTextFile(home.file(u"csv/votes_000822.csv"_s)).size(), 1 + 100);
+        QCOMPARE(LoadTextFile(home.file(u"csv/playt_000822.csv"_s)).size(), 1 + 2 * 100);
     }
 
     void stopDuringTheLastGameWritesNothing()

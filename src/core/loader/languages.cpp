@@ -1,5 +1,6 @@
 #include "loader/languages.h"
 
+#include "loader/pagewalk.h"
 #include "loader/sidetext.h"
 #include "site/cache.h"
 #include "site/cachenames.h"
@@ -47,7 +48,8 @@ QString DownloadLanguages(Session &session, RunControl &run, Downloader &downloa
 {
     const Settings &s = session.settings;
     const QString file = VersionsCacheFileName(s.xmlpath, id);
-    if (!FetchCached(downloader, VersionsUrl(session.site, id), file, s))
+    if (!FetchOptional(
+            [&] { return FetchCached(downloader, VersionsUrl(session.site, id), file, s); }))
         return QString();
     CleanDownloadedFile(file, s.save_unicode, true, session.timeStart);
     TDMXML xml(run, downloader);

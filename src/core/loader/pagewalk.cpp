@@ -3,6 +3,7 @@
 #include "common/runcontrol.h"
 #include "site/cache.h"
 #include "site/downloader.h"
+#include "site/unavailable.h"
 #include "state/session.h"
 
 #include <QFileInfo>
@@ -21,6 +22,15 @@ constexpr qint64 kSmallestPage = 50;
 
 } // namespace
 
+bool FetchOptional(const std::function<bool()> &fetch)
+{
+    try {
+        return fetch();
+    } catch (const DocumentUnavailable &) {
+        return false;
+    }
+}
+
 WalkEnd WalkPages(Session &session, RunControl &run, Downloader &downloader, const PageWalk &walk)
 {
     const Settings &s = session.settings;
@@ -33,12 +43,12 @@ WalkEnd WalkPages(Session &session, RunControl &run, Downloader &downloader, con
         }
         const QString url = walk.url(page);
         const QString file = walk.file(page);
-        bool available = false;
-        const QFileInfo info(file);
-        if (walk.renewSmallPages && info.exists() && info.size() < kSmallestPage)
-            available = downloader.GetInetFile(url, file, true, false);
-        else
-            available = FetchCached(downloader, url, file, s);
+        const bool available = FetchOptional([&] {
+            const QFileInfo info(file);
+            if (walk.renewSmallPages && info.exists() && info.size() < kSmallestPage)
+                return downloader.GetInetFile(url, file, true, false);
+            return FetchCached(downloader, url, file, s);
+        });
         if (!run.inProgress()) {
             end = WalkEnd::Stopped;
             break;
@@ -48,7 +58,15 @@ WalkEnd WalkPages(Session &session, RunControl &run, Downloader &downloader, con
             break;
         }
         CleanDownloadedFile(file, s.save_unicode, true, session.timeStart);
-        const PageRead read = walk.read(file, url, page);
+        // A damaged page may be fetched again while it is read.
+        PageRead read;
+        if (!FetchOptional([&] {
+                read = walk.read(file, url, page);
+                return true;
+            })) {
+            end = WalkEnd::Missing;
+            break;
+        }
         if (page == 1)
             total = read.total;
         if (!read.items || qint64(page) * 100 > total)

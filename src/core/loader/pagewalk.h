@@ -35,14 +35,18 @@ enum class WalkEnd {
     Stopped   // Stop was pressed
 };
 
+// Runs the fetch of a document the result line can do without: when the
+// site cannot give that one document, it counts as not had (false), as it
+// does with the curl engine; the other download errors pass through.
+bool FetchOptional(const std::function<bool()> &fetch);
+
 // Pages 1, 2, …: each is had with the cache rule, cleaned when it was
 // downloaded during the current game's turn and read; the walk ends once
 // page × 100 passes the first page's total, at a page without entries (so
 // a total the pages never reach cannot keep it going), at a page that
-// cannot be had, and at Stop, which is looked at before and after every
-// download. Between pages the percentage label shows the progress text with
-// page × 10000 / total and "%"; it is cleared at the end. Download errors
-// the engine throws pass through.
+// cannot be had (also when the site answers it with an error), and at Stop, which is looked at
+// before and after every download. Between pages the percentage label shows the progress text with
+// page × 10000 / total and "%"; it is cleared at the end.
 WalkEnd WalkPages(Session &session, RunControl &run, Downloader &downloader, const PageWalk &walk);
 
 } // namespace tabulon

@@ -1,6 +1,7 @@
 #include "loader/tags.h"
 
 #include "common/textfile.h"
+#include "loader/pagewalk.h"
 #include "site/cache.h"
 #include "site/cachenames.h"
 #include "site/endpoints.h"
@@ -70,7 +71,7 @@ GameSideData::Tags DownloadTags(Session &session, Downloader &downloader, qint64
 {
     const Settings &s = session.settings;
     const QString file = TagsCacheFileName(s.xmlpath, s.genre, id);
-    if (!FetchCached(downloader, TagsUrl(session.site, id), file, s))
+    if (!FetchOptional([&] { return FetchCached(downloader, TagsUrl(session.site, id), file, s); }))
         return {};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

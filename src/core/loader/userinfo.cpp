@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/runcontrol.h"
 #include "common/textutil.h"
+#include "loader/pagewalk.h"
 #include "loader/sanitise.h"
 #include "site/cache.h"
 #include "site/downloader.h"
@@ -57,7 +58,8 @@ bool obtainUserDocument(Session &session, RunControl &run, Downloader &downloade
                 return false;
         }
         // A placeholder is replaced; a missing file is simply fetched.
-        const bool got = downloader.GetInetFile(url, file, exists, false);
+        const bool got =
+            FetchOptional([&] { return downloader.GetInetFile(url, file, exists, false); });
         *downloaded = *downloaded || got;
         if (!got && s.airplane_mode)
             return false;

@@ -33,7 +33,8 @@ inline constexpr int kUserDocumentAttempts = 5;
 // at before every download and wait; the in-progress flag is the caller's
 // and is not changed here), and once the attempts are used up. An unknown
 // user shows "Unknown user: NAME" and gives 14 empty values. Progress texts
-// go to labMess. Download errors the engine throws pass through.
+// go to labMess. A document the site answers with an error counts as one
+// attempt that brought nothing; other download errors pass through.
 QString UserExtendedInfo(Session &session, RunControl &run, Downloader &downloader,
                          const QString &sName, const std::function<void(const QString &)> &labMess);
 

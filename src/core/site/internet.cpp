@@ -4,6 +4,7 @@
 #include "common/textutil.h"
 #include "site/endpoints.h"
 #include "site/token.h"
+#include "site/unavailable.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -233,7 +234,8 @@ bool TDMInternet::download(const QString &url, const QString &target)
             // curl's failures are silent: the caller sees that no file came.
             if (useCurl)
                 return false;
-            throw DownloadError(u"Could not download "_s + shown(hop) + u": "_s + result.error);
+            throw DocumentUnavailable(u"Could not download "_s + shown(hop) + u": "_s +
+                                      result.error);
         case HopResult::Kind::Answered:
             break;
         }
@@ -262,7 +264,7 @@ bool TDMInternet::download(const QString &url, const QString &target)
                 return false;
             continue;
         }
-        throw DownloadError(
+        throw DocumentUnavailable(
             u"The site answered HTTP %1 for %2"_s.arg(result.status).arg(shown(hop)));
     }
 }
