@@ -169,6 +169,14 @@ private slots:
         QCOMPARE(back[2].stat.Line(), written[1].stat.Line());
         QCOMPARE(back[2].key, u"000822"_s);
         QCOMPARE(back[2].stat.Score, -3);
+
+        // A folder that cannot be written is told once, not for every game.
+        const QString notAFolder = h.home.write(u"notafolder"_s, "x") + u'/';
+        QStringList failures;
+        PlayStatList again = written;
+        QVERIFY(!WritePlayRecordFiles(again, notAFolder, &failures));
+        QCOMPARE(failures, QStringList{u"Cannot write in "_s + notAFolder});
+        QVERIFY(again.isEmpty());
     }
 
     void readerPassesOverMalformedLines()

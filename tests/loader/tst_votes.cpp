@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(LoadTextFile(h.csv(u"votes_000013.csv"_s)).size(), 101);
     }
 
+    void folderThatCannotBeWrittenIsToldOnce()
+    {
+        Harness h;
+        h.home.write(u"csv"_s, "a file where the folder should be");
+        FakeDownloader site;
+        for (qint64 id : {13, 14})
+            site.bodies.insert(RatingCommentsUrl(h.session.site, id, 1),
+                               RatingCommentsPage(id, 1, 5));
+        SideFiles files(CsvFolder(h.session.settings));
+        Counters counters{};
+        QStringList runVotes;
+        for (qint64 id : {13, 14})
+            DownloadVotes(h.session, h.run, site, files, id, false, counters, runVotes);
+        QStringList failures;
+        QVERIFY(!files.commit(&failures));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].startsWith(u"Cannot write in "_s), qPrintable(failures[0]));
+        QCOMPARE(runVotes.size(), 10);
+    }
+
     void stopEndsAtTheNextPageAndWritesNothing()
     {
         Harness h;

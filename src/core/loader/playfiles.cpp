@@ -26,6 +26,13 @@ bool WritePlayRecordFiles(PlayStatList &slPlayStats, const QString &csvFolder,
         }
         it->append(i);
     }
+    if (!keys.isEmpty() && !EnsureFolder(csvFolder)) {
+        // Told once, not for every game.
+        if (failures)
+            failures->append(u"Cannot write in "_s + csvFolder);
+        slPlayStats.clear();
+        return false;
+    }
     bool ok = true;
     for (const QString &key : std::as_const(keys)) {
         const QList<qsizetype> &rows = byKey[key];

@@ -36,7 +36,9 @@ void SideFiles::write(const QString &name, const QByteArray &bytes)
         m_stage = std::make_unique<QTemporaryDir>(m_folder + u".tabulon-staging-XXXXXX"_s);
     }
     if (!m_stage->isValid()) {
-        m_failures.append(u"Cannot write "_s + m_folder + name + u": "_s + m_stage->errorString());
+        // Told once: every file of the run would fail the same way.
+        if (m_failures.isEmpty())
+            m_failures.append(u"Cannot write in "_s + m_folder + u": "_s + m_stage->errorString());
         return;
     }
     QString error;
