@@ -50,6 +50,22 @@ QMap<QString, QByteArray> outputFiles(const QString &home)
     return files;
 }
 
+// A load run against the fake site, as the window makes it.
+struct SiteLoad
+{
+    FakeRunControl run;
+    TDMInternet net;
+    LoaderSideData side;
+    GameLoader loader;
+
+    explicit SiteLoad(Session &session)
+        : net(DownloadContextOf(session), run), side(session, run, net),
+          loader(session, run, net, side)
+    {
+        net.setTokenSource([] { return QString(); });
+    }
+};
+
 constexpr int kRatings822 = 120;
 constexpr int kPlays822 = 130;
 
@@ -130,13 +146,9 @@ private slots:
         TempFolder home;
         Session session(home.path());
         prepare(session);
-        FakeRunControl run;
-        TDMInternet net(DownloadContextOf(session), run);
-        net.setTokenSource([] { return QString(); });
-        LoaderSideData side(session, run, net);
-        GameLoader loader(session, run, net, side);
+        SiteLoad load(session);
 
-        const LoadOutcome outcome = loader.run(false);
+        const LoadOutcome outcome = load.loader.run(false);
         QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
         QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
         const QMap<QString, QByteArray> fromSite = outputFiles(home.path());
@@ -186,7 +198,7 @@ private slots:
             QFile::remove(home.file(it.key()));
         m_site.clearRequests();
         session.settings.airplane_mode = true;
-        QCOMPARE(loader.run(false).status, LoadOutcome::Status::Completed);
+        QCOMPARE(load.loader.run(false).status, LoadOutcome::Status::Completed);
         QCOMPARE(m_site.requestCount(), 0);
         const QMap<QString, QByteArray> fromCache = outputFiles(home.path());
         QCOMPARE(fromCache.keys(), fromSite.keys());
@@ -211,16 +223,12 @@ private slots:
             fail(u"/xmlapi2/plays?id=822&page=2&mindate=2024-01-01&maxdate=2024-12-31"_s, 404),
             fail(u"/xmlapi2/thing?id=822&versions=1"_s, 500),
             fail(u"/api/tags?objectid=822&objecttype=thing"_s, 502)});
-        FakeRunControl run;
-        TDMInternet net(DownloadContextOf(session), run);
-        net.setTokenSource([] { return QString(); });
-        LoaderSideData side(session, run, net);
-        GameLoader loader(session, run, net, side);
+        SiteLoad load(session);
 
-        const LoadOutcome outcome = loader.run(false);
+        const LoadOutcome outcome = load.loader.run(false);
         QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
         QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
-        QVERIFY(run.messages.isEmpty());
+        QVERIFY(load.run.messages.isEmpty());
         const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
         QCOMPARE(result.size(), 2);
         const QStringList header = SplitCommaText(result[0]);
@@ -241,18 +249,15 @@ private slots:
         prepare(session);
         home.write(u"result.txt"_s, "old result\r\n");
         home.write(u"csv/votes_000013.csv"_s, "old votes\r\n");
-        FakeRunControl run;
+        SiteLoad load(session);
         // Stop while the second game's votes are being read.
+        FakeRunControl &run = load.run;
         run.onProcessEvents = [&](int) {
             if (run.status.value(StatusField::Perc).startsWith(u"Download votes"_s) &&
                 run.status.value(StatusField::Current).contains(u"822"_s))
                 run.setInProgress(false);
         };
-        TDMInternet net(DownloadContextOf(session), run);
-        net.setTokenSource([] { return QString(); });
-        LoaderSideData side(session, run, net);
-        GameLoader loader(session, run, net, side);
-        QCOMPARE(loader.run(false).status, LoadOutcome::Status::Stopped);
+        QCOMPARE(load.loader.run(false).status, LoadOutcome::Status::Stopped);
         QCOMPARE(home.read(u"result.txt"_s), QByteArray("old result\r\n"));
         QCOMPARE(home.read(u"csv/votes_000013.csv"_s), QByteArray("old votes\r\n"));
         QCOMPARE(QDir(home.file(u"csv"_s))

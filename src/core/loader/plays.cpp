@@ -84,6 +84,15 @@ int elementCount(pugi::xml_node node)
     return count;
 }
 
+// The plays pages of a game or a user: the percentage rounded.
+PageWalk playsWalk()
+{
+    PageWalk walk;
+    walk.progressText = u"Download plays: "_s;
+    walk.roundPercent = true;
+    return walk;
+}
+
 bool hasAll(pugi::xml_node node, std::initializer_list<const char *> names)
 {
     for (const char *name : names)
@@ -98,9 +107,7 @@ qint64 DownloadPlaysCount(Session &session, RunControl &run, Downloader &downloa
 {
     TDMXML xml(run, downloader);
     qint64 total = 0;
-    PageWalk walk;
-    walk.progressText = u"Download plays: "_s;
-    walk.roundPercent = true;
+    PageWalk walk = playsWalk();
     walk.url = [&](int page) -> QString { return GamePlaysPageUrl(session, id, page); };
     walk.file = [&](int page) -> QString { return GamePlaysPageFile(session.settings, id, page); };
     walk.read = [&](const QString &file, const QString &, int) {
@@ -124,9 +131,7 @@ PlaysDetail DownloadPlaysDetail(Session &session, RunControl &run, Downloader &d
     QHash<QString, QString> names;          // user ID -> first user name met
 
     TDMXML xml(run, downloader);
-    PageWalk walk;
-    walk.progressText = u"Download plays: "_s;
-    walk.roundPercent = true;
+    PageWalk walk = playsWalk();
     walk.url = [&](int page) -> QString { return GamePlaysPageUrl(session, id, page); };
     walk.file = [&](int page) -> QString { return GamePlaysPageFile(s, id, page); };
     walk.read = [&](const QString &file, const QString &, int) {
@@ -228,9 +233,7 @@ bool DownloadUserPlays(Session &session, RunControl &run, Downloader &downloader
     const Settings &s = session.settings;
     const SubstitutionList *subst = &session.substitutions;
     TDMXML xml(run, downloader);
-    PageWalk walk;
-    walk.progressText = u"Download plays: "_s;
-    walk.roundPercent = true;
+    PageWalk walk = playsWalk();
     walk.url = [&](int page) -> QString { return UserPlaysPageUrl(session, user, page); };
     walk.file = [&](int page) -> QString { return UserPlaysPageFile(s, user, page); };
     walk.read = [&](const QString &file, const QString &, int) {

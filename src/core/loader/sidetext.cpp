@@ -15,6 +15,11 @@ QString FileText(const QString &raw, const SubstitutionList *substitutions)
             if (!sub.find.isEmpty())
                 text.replace(sub.find, sub.replace);
     }
+    return LineSafe(text);
+}
+
+QString LineSafe(QString text)
+{
     for (QChar &c : text) {
         if (c == u'"')
             c = u'\'';

@@ -29,6 +29,10 @@ inline QString FileText(pugi::xml_node node, const char *name,
     return FileText(attr(node, name), substitutions);
 }
 
+// What would break a line of the files goes: a double quote becomes an
+// apostrophe, a line break or other control character a blank.
+QString LineSafe(QString text);
+
 // A value written without quotes (a rating, a date): FileText, and no ";".
 QString PlainFileText(const QString &raw);
 

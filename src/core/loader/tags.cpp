@@ -2,6 +2,7 @@
 
 #include "common/textfile.h"
 #include "loader/pagewalk.h"
+#include "loader/sidetext.h"
 #include "site/cache.h"
 #include "site/cachenames.h"
 #include "site/endpoints.h"
@@ -18,17 +19,6 @@ namespace tabulon {
 
 namespace {
 
-QString fieldSafe(QString tag)
-{
-    for (QChar &c : tag) {
-        if (c == u'"')
-            c = u'\'';
-        else if (c.unicode() < 32 || c.unicode() == 0x7F)
-            c = u' ';
-    }
-    return tag;
-}
-
 // Depth is bounded by the parser's nesting limit.
 void collect(const QJsonValue &value, bool mine, GameSideData::Tags &tags)
 {
@@ -42,7 +32,7 @@ void collect(const QJsonValue &value, bool mine, GameSideData::Tags &tags)
     const QJsonObject object = value.toObject();
     const QJsonValue rawtag = object.value(u"rawtag"_s);
     if (rawtag.isString())
-        (mine ? tags.user : tags.site).append(fieldSafe(rawtag.toString()));
+        (mine ? tags.user : tags.site).append(side::LineSafe(rawtag.toString()));
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
         collect(it.value(), mine || it.key() == u"mytags", tags);
 }
