@@ -40,7 +40,7 @@ public:
     void setBusy(bool) override {}
     void setStatus(StatusField, const QString &) override {}
     void setProgress(int, int) override {}
-    void message(const QString &) override {}
+    void message(const QString &, MessageKind) override {}
     bool askYesNo(const QString &) override { return false; }
     bool askRetryIgnore(const QString &) override { return false; }
     QString askText(const QString &, const QString &, const QString &, bool *ok) override

@@ -119,7 +119,8 @@ void CollectionLoader::loadUserPlays(const QString &user)
     QString error;
     if (!WriteUserPlayFile(m_session.slPlayStatU, CsvFolder(m_session.settings), user, &error))
         m_run.message(u"Cannot write "_s + UserPlayFileName(CsvFolder(m_session.settings), user) +
-                      u": "_s + error);
+                          u": "_s + error,
+                      MessageKind::Error);
 }
 
 QString CollectionLoader::userFolder(bool *ok) const
