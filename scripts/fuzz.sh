@@ -47,6 +47,8 @@ seed() {
     while IFS= read -r cond; do
       i=$((i + 1)); printf '%s\n7.5\nCatan\n%s' "$cond" "$cond" >"$corpus/seed-$i"
     done <"$data/consumers/filters.txt" ;;
+  fuzz_reporttemplate) # the demo's print template
+    cp "$root/examples/demo/report1.txt" "$corpus/seed-demo" ;;
   esac
 }
 

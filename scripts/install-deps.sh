@@ -13,7 +13,7 @@ packages=(
   curl ca-certificates
   python3 clang-format
   libxml2-utils time
-  zbar-tools
+  zbar-tools poppler-utils
   xvfb xauth openbox
   clang libclang-rt-14-dev
 )

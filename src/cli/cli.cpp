@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"rank", "rank show: prints the ranking of \"Sort games\" for a user.", runRank},
     {"filter", "Applies the game filter to the result file, or counts the games that pass it.",
      runFilter},
+    {"print", "Prints the result file through the print template to a PDF.", runPrint},
 };
 
 QString usage()

@@ -30,5 +30,6 @@ int runGeeklist(const QStringList &arguments, QTextStream &out, QTextStream &err
 int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runPrint(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

@@ -6,6 +6,7 @@
 #include "analysis/frmsort.h"
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
+#include "consumers/reportpreview.h"
 
 namespace tabulon::gui {
 
@@ -14,6 +15,7 @@ void InstallPartCommands(CommandHost &host)
     // One line per part, in the order of the parts.
     InstallFilterCommands(host);
     InstallGamesView(host);
+    InstallPrintCommands(host);
     InstallSortCommands(host);
 }
 

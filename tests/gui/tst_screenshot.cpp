@@ -1,6 +1,7 @@
 #include "analysis/frmsort.h"
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
+#include "consumers/reportpreview.h"
 #include "fakesite.h"
 #include "guitest.h"
 #include "loader/sepaedit.h"
@@ -258,6 +259,32 @@ private slots:
         });
         w.get<QAction>(u"actGames"_s)->trigger();
         QVERIFY(gamesSaved);
+    }
+
+    // The demo's catalogue template in the print preview.
+    void printPreviewWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+
+        const QString file = QStringLiteral(TABULON_BIN_DIR "/../screenshots/printpreview.png");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        bool saved = false;
+        whenModal<gui::TfrmReportPreview>([&](gui::TfrmReportPreview *dialog) {
+            if (QTest::qWaitForWindowExposed(dialog)) {
+                QTest::qWait(200);
+                const QImage shot = dialog->grab().toImage();
+                saved = !shot.isNull() && shot.save(file);
+            }
+            dialog->reject();
+        });
+        w.get<QAction>(u"actPrint"_s)->trigger();
+        QVERIFY(saved);
+        QVERIFY(w.prompter->messages.isEmpty());
     }
 };
 

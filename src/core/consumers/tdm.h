@@ -1,6 +1,7 @@
 #pragma once
 
 #include "consumers/datatable.h"
+#include "consumers/report.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,42 @@ public:
 
     // The report's element condition for the games table's current row.
     bool Report_Condition(const QString &condition) const;
+
+    // --- the printed report (report.h; defined in report.cpp) ---------------------
+    ReportDefinition Report;
+    // A new print: PDF to sFilename or the preview; the detail band empty
+    // in height and the header and footer texts emptied. The page set-up
+    // and the elements stay.
+    void Report_Init(bool bPDF, const QString &sFilename);
+    // Sets the games table's order; false, with the reason, when the
+    // specification is malformed or names an unknown column.
+    bool Report_setSort(const QString &sPara, QString *error);
+    void Report_setHeaders(const QString &sParaL, const QString &sParaC, const QString &sParaR);
+    void Report_setFooters(const QString &sParaL, const QString &sParaC, const QString &sParaR);
+    void Report_setPage(float w, float h, float ml, float mr, float mt, float mb,
+                        const QString &sOri);
+    // False, with the reason, when a colour is not "#RRGGBB"; nothing is added then.
+    bool Report_textAdd(float x, float y, float w, float h, const QString &sField,
+                        const QString &sFont, const QString &sFontCol, const QString &sBackCol,
+                        const QString &sFilter, int iFontSize, QString *error);
+    bool Report_shapeAdd(float x, float y, float w, float h, const QString &sKind,
+                         const QString &sBorderCol, const QString &sInnerCol,
+                         const QString &sFilter, int iWidth, QString *error);
+    void Report_imageAdd(float x, float y, float w, float h, const QString &sField,
+                         const QString &sFilter);
+    void Report_textClear();
+    void Report_shapeClear();
+    void Report_imageClear();
+    void Report_clearAll()
+    {
+        Report_textClear();
+        Report_shapeClear();
+        Report_imageClear();
+    }
+    // For the current row: whether an element prints, and what a fixed
+    // text prints (its field references replaced by the game's values).
+    bool Report_Visible(const TObjectStringMulti &obj) const;
+    QString Report_LabelText(const ReportText &label) const;
 
     // A new result file was written: every table is read again when next used.
     void ClearLoaded()
