@@ -192,6 +192,37 @@ private slots:
                  u"000822,N/A,\"\",\"\",\"\",004720,\"ann\",0,0,0,0,0,0,1,0,20210102"_s);
     }
 
+    // A pretty-printed answer puts the addresses on lines of their own, and
+    // the site escapes the entities of its texts twice.
+    void siteTextsAndAddresses()
+    {
+        Fixture f;
+        f.site.bodies.insert(
+            collectionUrl(u"ann"_s),
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+            "<items totalitems=\"1\" termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
+            "  <item objecttype=\"thing\" objectid=\"13\" subtype=\"boardgame\" collid=\"4711\">\n"
+            "    <name sortindex=\"1\">Catan</name>\n"
+            "    <image>\n      https://cf.geekdo-images.com/k__original/img/a=/0x0/pic1.jpg\n"
+            "    </image>\n"
+            "    <thumbnail>\n      https://cf.geekdo-images.com/k__thumb/img/b=/pic1.jpg\n"
+            "    </thumbnail>\n"
+            "    <stats minplayers=\"3\"><rating value=\"8\"/></stats>\n"
+            "    <status own=\"1\" prevowned=\"0\" fortrade=\"0\" want=\"0\" wanttoplay=\"0\" "
+            "wanttobuy=\"0\" wishlist=\"0\"  preordered=\"0\" "
+            "lastmodified=\"2022-06-16 09:32:51\" />\n"
+            "    <numplays>0</numplays>\n"
+            "    <comment>I&amp;#039;m keeping it &amp;amp; the &amp;quot;big&amp;quot; box "
+            "&amp;mdash; caf&amp;eacute;</comment>\n"
+            "  </item>\n</items>\n");
+        QCOMPARE(f.loadUser(u"ann"_s).status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.session.idList,
+                 QStringList{u"000013,8,\"https://cf.geekdo-images.com/k__original/img/a=/0x0/"
+                             "pic1.jpg\",\"https://cf.geekdo-images.com/k__thumb/img/b=/pic1.jpg\","
+                             "\"I'm keeping it & the \\34\\big\\34\\ box \u2014 caf\u00e9\","
+                             "004711,\"ann\""_s});
+    }
+
     void statusBoxesSelectItems_data()
     {
         QTest::addColumn<QString>("boxes");
@@ -221,14 +252,14 @@ private slots:
     void placeholderIsWaitedOut()
     {
         Fixture f;
-        f.session.settings.wait = 1500;
+        f.session.settings.wait = 2500;
         f.site.serve = [](const QString &, int call) {
             return std::optional<QByteArray>(call <= 2 ? fixture(u"lists/placeholder.xml"_s)
                                                        : fixture(u"lists/ann_v1.xml"_s));
         };
         QCOMPARE(f.loadUser(u"ann"_s).status, ListLoadOutcome::Status::Done);
         QCOMPARE(f.site.requests.size(), 3);
-        QCOMPARE(f.run.waitedMs, 2 * 10 * 1500);
+        QCOMPARE(f.run.waitedMs, 2 * 10 * 2500);
         QVERIFY(f.shown.contains(kScheduled));
         QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000002"_s}));
         QVERIFY(f.run.messages.isEmpty());
@@ -347,13 +378,24 @@ private slots:
         f.loadUser(u"ann"_s, &offline);
         QVERIFY(f.run.messages.isEmpty());
         QCOMPARE(f.run.waitedMs, 0);
+
+        // A cached "accepted, try again later" answer cannot change without
+        // the network: given up at once, not waited for.
+        f.run.messages.clear();
+        f.run.stopAtProcessEvents = f.run.processEventsCalls + 200; // a fault must not hang
+        f.home.write(u"user/ann.xml"_s, fixture(u"lists/placeholder.xml"_s));
+        outcome = f.loadUser(u"ann"_s, &offline);
+        QCOMPARE(outcome.status, ListLoadOutcome::Status::Done);
+        QCOMPARE(outcome.usersFailed, 1);
+        QCOMPARE(f.run.messages, QStringList{u"Can't start, BGG user data not downloaded"_s});
+        QCOMPARE(f.run.waitedMs, 0);
     }
 
     void exportIsFetchedAndWaitedFor()
     {
         Fixture f;
         f.session.settings.recobest = true;
-        f.session.settings.wait = 100;
+        f.session.settings.wait = 3000;
         int exportCalls = 0;
         f.site.serve = [&](const QString &url, int) -> std::optional<QByteArray> {
             if (url == collectionUrl(u"ann"_s))
@@ -366,7 +408,7 @@ private slots:
         f.loadUser(u"ann"_s);
         QCOMPARE(f.requestedUrls(),
                  (QStringList{collectionUrl(u"ann"_s), exportUrl(u"ann"_s), exportUrl(u"ann"_s)}));
-        QCOMPARE(f.run.waitedMs, 10 * 100);
+        QCOMPARE(f.run.waitedMs, 10 * 3000);
         QVERIFY(f.shown.contains(u"Loading collection for user ann..."_s));
         QVERIFY(f.shown.contains(
             u"Collection for ann is scheduled for download from BGG, please wait..."_s));

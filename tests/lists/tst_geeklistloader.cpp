@@ -207,14 +207,14 @@ private slots:
     void placeholderThenData()
     {
         Fixture f;
-        f.session.settings.wait = 1500;
+        f.session.settings.wait = 2500;
         f.site.serve = [](const QString &, int call) {
             return std::optional<QByteArray>(call <= 2 ? fixture(u"lists/placeholder.xml"_s)
                                                        : fixture(u"lists/geeklist_123456.xml"_s));
         };
         QCOMPARE(f.geeklist(u"123456"_s).status, ListLoadOutcome::Status::Done);
         QCOMPARE(f.site.requests.size(), 3);
-        QCOMPARE(f.run.waitedMs, 2 * 10 * 1500);
+        QCOMPARE(f.run.waitedMs, 2 * 10 * 2500);
         QVERIFY(f.shown.contains(
             u"Data for geeklist 123456 are scheduled for download from BGG, please wait..."_s));
         QCOMPARE(f.ids(), (QStringList{u"000013"_s, u"000822"_s, u"030549"_s}));
@@ -333,6 +333,8 @@ private slots:
                          fixture(u"lists/geeklist_123456.xml"_s));
         Fixture f;
         f.session.site.base = site.base();
+        // The fake site sets no limit on the calls delay.
+        f.session.settings.hiddenfeature = true;
         f.session.settings.wait = 0;
         f.session.settings.geeklist_extra = true;
         TDMInternet net(DownloadContextOf(f.session), f.run);

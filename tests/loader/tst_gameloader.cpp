@@ -136,6 +136,30 @@ private slots:
         QVERIFY(f.run.messages.isEmpty());
     }
 
+    // The RPG genre reads the version-2 family document, whose item names
+    // its ID in "id"; the other genres keep version 1's "objectid".
+    void rpgFamilyDocumentThroughTheLoader()
+    {
+        Fixture f;
+        f.session.settings.genre = Genre::RPGs;
+        f.home.write(u"xml/rpg004321.xml"_s, fixture(u"loader/rpg_family.xml"_s));
+        f.session.idList = {u"4321"_s};
+        const LoadOutcome outcome = f.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QCOMPARE(outcome.gamesWritten, 1);
+        const QStringList lines = f.resultLines();
+        QCOMPARE(ids(lines), QStringList{u"4321"_s});
+        QCOMPARE(f.field(lines[1], u"name"_s), u"Dragons & Dungeons"_s);
+
+        // A version-1 document whose element has an "id" but another
+        // "objectid" is not taken for the game in the board-game genre.
+        Fixture v1;
+        v1.cache(9, answer("<boardgame objectid=\"8\" id=\"9\"><name primary=\"true\">Eight"
+                           "</name></boardgame>\n"));
+        v1.session.idList = {u"9"_s};
+        QCOMPARE(v1.load().gamesWritten, 0);
+    }
+
     void stopAfterThirdGameWritesNothing()
     {
         Fixture f;

@@ -112,7 +112,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("markup") << u"Line one<br/>Line <b>two</b>"_s << u"Line oneLine two"_s;
+        // A line break or a block leaves a blank between the words it
+        // parted (one for a run of them); inline markup leaves nothing.
+        QTest::addRow("markup") << u"Line one<br/>Line <b>two</b>"_s << u"Line one Line two"_s;
+        QTest::addRow("breaks in a row")
+            << u"design.<br/><br/>Additionally"_s << u"design. Additionally"_s;
+        QTest::addRow("blocks") << u"<p>One</p><P class=\"x\">Two</P><li>Three"_s
+                                << u"One Two Three"_s;
+        QTest::addRow("break after a blank") << u"end. <br />Next"_s << u"end. Next"_s;
+        QTest::addRow("inline only") << u"a<i>b</i>c<span>d</span>"_s << u"abcd"_s;
         QTest::addRow("stray >") << u"a > b"_s << u"a  b"_s;
         QTest::addRow("unclosed <") << u"keep<lost to the end"_s << u"keep"_s;
         QTest::addRow("hex entity") << u"It&#x27;s"_s << u"It's"_s;
@@ -188,6 +196,10 @@ private slots:
             u"<"_s,
             u">"_s,
             u"<br/>"_s,
+            u"<P>"_s,
+            u"</li>"_s,
+            u"<b>"_s,
+            u" "_s,
             u"_"_s,
             u"\r"_s,
             u"\n"_s,

@@ -204,9 +204,12 @@ private slots:
             << QByteArray(site).replace("\n", "\r\n") << false << true;
         QTest::addRow("two lines") << QByteArray("<x>\n<message>") << false << true;
         QTest::addRow("blanks and case") << QByteArray("<x>\n\t <MESSAGE> \n") << false << true;
-        QTest::addRow("one line") << QByteArray("<boardgames></boardgames>") << false << true;
-        QTest::addRow("one line, CSV") << QByteArray("objectname,objectid\n") << true << true;
+        // A document written on one line is a document, not the site still
+        // preparing one.
+        QTest::addRow("one line") << QByteArray("<boardgames></boardgames>") << false << false;
+        QTest::addRow("one line, CSV") << QByteArray("objectname,objectid\n") << true << false;
         QTest::addRow("empty") << QByteArray() << false << true;
+        QTest::addRow("blank lines") << QByteArray("\n  \n") << false << true;
         QTest::addRow("message with text")
             << QByteArray("<x>\n<message>later</message>\n</x>") << false << false;
         QTest::addRow("only first three lines")
@@ -287,6 +290,7 @@ private slots:
     {
         TempFolder tmp;
         const QString file = tmp.file("coll.xml");
+        const QByteArray placeholder = fixture("site/placeholder.xml");
         {
             // Airplane mode: a missing file is not waited for.
             FakeRunControl run;
@@ -298,21 +302,72 @@ private slots:
             QCOMPARE(dl.requests.size(), 1);
         }
         {
+            // Airplane mode: a cached placeholder never turns into the
+            // document, so it is given up at once, without a pause.
+            FakeRunControl run;
+            run.setInProgress(true);
+            run.stopAtProcessEvents = 100; // keeps a failure from hanging
+            FakeDownloader dl;
+            dl.serve = [&](const QString &, int) -> std::optional<QByteArray> {
+                return placeholder;
+            };
+            Settings s;
+            s.airplane_mode = true;
+            int scheduled = 0;
+            QVERIFY(!WaitForScheduledDocument(run, dl, s, "u", file, false, [&] { ++scheduled; }));
+            QCOMPARE(dl.requests.size(), 1);
+            QCOMPARE(run.waitedMs, 0);
+            QCOMPARE(scheduled, 0);
+        }
+        {
+            // A site that keeps answering with the placeholder, or keeps
+            // failing, is asked a bounded number of times.
+            for (const bool failing : {false, true}) {
+                FakeRunControl run;
+                run.setInProgress(true);
+                FakeDownloader dl;
+                dl.serve = [&](const QString &, int) -> std::optional<QByteArray> {
+                    if (failing)
+                        return std::nullopt;
+                    return placeholder;
+                };
+                QVERIFY(!WaitForScheduledDocument(run, dl, Settings(), "u", file, false, {}));
+                QCOMPARE(dl.requests.size(), kPlaceholderMaxAnswers);
+                QCOMPARE(run.inProgress(), true);
+            }
+        }
+        {
+            // A long calls delay reaches the bound on the total time first;
+            // the last pause is cut to what is left of it.
+            FakeRunControl run;
+            run.setInProgress(true);
+            FakeDownloader dl;
+            dl.serve = [&](const QString &, int) -> std::optional<QByteArray> {
+                return placeholder;
+            };
+            Settings s;
+            s.wait = 100000;
+            QVERIFY(!WaitForScheduledDocument(run, dl, s, "u", file, false, {}));
+            QCOMPARE(run.waitedMs, kPlaceholderMaxWaitMs);
+            const int pauses = (kPlaceholderMaxWaitMs + 10 * 100000 - 1) / (10 * 100000);
+            QCOMPARE(dl.requests.size(), pauses + 1);
+        }
+        {
             // A failing site is tried again until Stop.
             FakeRunControl run;
             run.setInProgress(true);
             run.stopAtProcessEvents = 5;
             FakeDownloader dl;
             QVERIFY(!WaitForScheduledDocument(run, dl, Settings(), "u", file, false, {}));
-            QCOMPARE(dl.requests.size(), 4);
+            QCOMPARE(dl.requests.size(), 2);
         }
         {
             // Stop while the placeholder is shown: no pause, no new request.
             FakeRunControl run;
             run.setInProgress(true);
             FakeDownloader dl;
-            dl.serve = [](const QString &, int) -> std::optional<QByteArray> {
-                return fixture("site/placeholder.xml");
+            dl.serve = [&](const QString &, int) -> std::optional<QByteArray> {
+                return placeholder;
             };
             QVERIFY(!WaitForScheduledDocument(run, dl, Settings(), "u", file, false,
                                               [&] { run.setInProgress(false); }));

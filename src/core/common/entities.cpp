@@ -80,6 +80,7 @@ struct NamedEntity
 
 // The names decoded before "&amp;" and with it, so "&amp;lt;" ends as "&lt;".
 constexpr NamedEntity kFirstEntities[] = {{u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}};
+constexpr NamedEntity kAmpOnly[] = {{u"amp", u'&'}};
 
 // The names decoded after "&amp;" (so "&amp;eacute;" ends as "é"): the common
 // ones and the HTML names of the letters U+00C0..U+00FF (the multiplication and
@@ -87,8 +88,13 @@ constexpr NamedEntity kFirstEntities[] = {{u"lt", u'<'}, {u"gt", u'>'}, {u"amp",
 const QList<NamedEntity> &laterEntities()
 {
     static const QList<NamedEntity> entities = [] {
-        QList<NamedEntity> list = {{u"quot", u'"'},  {u"apos", u'\''},   {u"copy", 0x00A9},
-                                   {u"reg", 0x00AE}, {u"laquo", 0x00AB}, {u"raquo", 0x00BB}};
+        // Punctuation and signs the site's texts use among the common ones.
+        QList<NamedEntity> list = {{u"quot", u'"'},    {u"apos", u'\''},   {u"copy", 0x00A9},
+                                   {u"reg", 0x00AE},   {u"laquo", 0x00AB}, {u"raquo", 0x00BB},
+                                   {u"nbsp", u' '},    {u"ndash", 0x2013}, {u"mdash", 0x2014},
+                                   {u"lsquo", 0x2018}, {u"rsquo", 0x2019}, {u"ldquo", 0x201C},
+                                   {u"rdquo", 0x201D}, {u"bull", 0x2022},  {u"hellip", 0x2026},
+                                   {u"euro", 0x20AC},  {u"trade", 0x2122}, {u"deg", 0x00B0}};
         static const char16_t *const latin1[64] = {
             u"Agrave", u"Aacute", u"Acirc",  u"Atilde", u"Auml",   u"Aring",  u"AElig", u"Ccedil",
             u"Egrave", u"Eacute", u"Ecirc",  u"Euml",   u"Igrave", u"Iacute", u"Icirc", u"Iuml",
@@ -147,12 +153,27 @@ template <typename Entities> QString replaceEntities(const QString &text, const 
 
 } // namespace
 
-QString DecodeNamedEntities(const QString &text)
+QString DecodeNamedEntities(const QString &text, bool angleBrackets)
 {
     if (!text.contains(u'&'))
         return text;
-    const QString first = replaceEntities(text, kFirstEntities);
+    const QString first =
+        angleBrackets ? replaceEntities(text, kFirstEntities) : replaceEntities(text, kAmpOnly);
     return first.contains(u'&') ? replaceEntities(first, laterEntities()) : first;
+}
+
+QString DecodeDoubleEscaped(const QString &text)
+{
+    if (!text.contains(u'&') && !text.contains(u'_'))
+        return text;
+    QString out = text;
+    out.replace(QString::fromUtf16(kAmpMarker), QStringLiteral("&"));
+    if (!out.contains(u'&'))
+        return out;
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (out.contains(QStringLiteral("&#")))
+        out = DecodeNumericEntities(out);
+    return DecodeNamedEntities(out);
 }
 
 } // namespace tabulon

@@ -17,7 +17,14 @@ QString DecodeNumericEntities(const QString &text);
 // Marker and "&amp;" to "&", numeric entities decoded, then double quotes
 // doubled when asked.
 QString DecodeForTable(const QString &text, bool doubleQuotes);
-// The common named entities and the Latin-1 letters, only when "&" occurs.
+// The common named entities (punctuation and signs the site's texts use
+// among them) and the Latin-1 letters, only when "&" occurs.
 QString DecodeNamedEntities(const QString &text);
+// The site escapes the entities of some texts twice (collection comments,
+// geeklist texts, descriptions), so after the XML parse they still read
+// "&#039;", "&quot;" or "&eacute;". Decodes that second layer: the
+// ampersand marker and "&amp;" to "&", then the numeric and the named
+// entities.
+QString DecodeDoubleEscaped(const QString &text);
 
 } // namespace tabulon

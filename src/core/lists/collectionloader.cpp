@@ -47,9 +47,10 @@ CollectionItem readItem(pugi::xml_node node, const SanitiseOptions &sanitise)
     CollectionItem item;
     item.objectId = TDMXML::attr(node, "objectid");
     item.collId = TDMXML::attr(node, "collid");
-    item.image = TDMXML::text(node.child("image"));
-    item.thumbnail = TDMXML::text(node.child("thumbnail"));
-    item.comment = SanitiseField(TDMXML::text(node.child("comment")), sanitise);
+    // A pretty-printed answer puts the addresses on lines of their own.
+    item.image = TDMXML::text(node.child("image")).trimmed();
+    item.thumbnail = TDMXML::text(node.child("thumbnail")).trimmed();
+    item.comment = SanitiseSiteText(TDMXML::text(node.child("comment")), sanitise);
     item.comment.remove(u'\r');
     item.comment.remove(u'\n');
     if (const pugi::xml_node status = node.child("status")) {
@@ -125,7 +126,7 @@ void CollectionLoader::loadUserPlays(const QString &user)
 
 QString CollectionLoader::userFolder(bool *ok) const
 {
-    const QString folder = ExpandFolder(m_session.settings.userpath);
+    const QString folder = m_session.settings.dataFolder(m_session.settings.userpath);
     *ok = EnsureFolder(folder);
     return folder;
 }

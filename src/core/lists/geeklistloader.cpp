@@ -30,7 +30,7 @@ const QString kBadFolder = u"Can't start, user files cache path is invalid"_s;
 // text, but with the quote and line-break escapes turned back.
 QString titleText(const QString &raw, const SanitiseOptions &options)
 {
-    QString title = SanitiseField(raw, options);
+    QString title = SanitiseSiteText(raw, options);
     title.replace(u"\\34\\"_s, u"\""_s);
     title.replace(u"\\13\\"_s, u", "_s);
     return title;
@@ -77,7 +77,7 @@ bool takenSubtype(pugi::xml_node item)
 QString attrOr(pugi::xml_node node, const char *name, const QString &fallback,
                const SanitiseOptions &options)
 {
-    const QString value = SanitiseField(TDMXML::attr(node, name), options);
+    const QString value = SanitiseSiteText(TDMXML::attr(node, name), options);
     return value.isEmpty() ? fallback : value;
 }
 
@@ -87,13 +87,13 @@ SourceGame geeklistGame(pugi::xml_node item, const QString &paddedId, bool extra
     QStringList pieces;
     for (pugi::xml_node child : item.children()) {
         if (isNamed(child, "body")) {
-            pieces.append(SanitiseField(TDMXML::text(child), options));
+            pieces.append(SanitiseSiteText(TDMXML::text(child), options));
         } else if (extra && isNamed(child, "comment")) {
             const QString user = TDMXML::attr(child, "username");
             const QString text = TDMXML::text(child);
             const QString piece = user.isEmpty() ? QString(u'(' + text + u')')
                                                  : QString(u'(' + user + u": "_s + text + u')');
-            pieces.append(SanitiseField(piece, options));
+            pieces.append(SanitiseSiteText(piece, options));
         }
     }
 
@@ -237,7 +237,7 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
     s.user.clear();
     outcome.status = ListLoadOutcome::Status::Done;
 
-    const QString folder = ExpandFolder(s.geeklistspath);
+    const QString folder = s.dataFolder(s.geeklistspath);
     if (!EnsureFolder(folder)) {
         m_run.message(kBadFolder);
         outcome.status = ListLoadOutcome::Status::Refused;
@@ -249,9 +249,11 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
         const QString file = folder + kind.filePrefix + FileSafeName(id) + u".xml"_s;
         m_run.setStatus(StatusField::Current, u"Loading "_s + kind.noun + u' ' + id + u"..."_s);
         try {
-            if (!fetch(frame, url, file,
-                       u"Data for "_s + kind.noun + u' ' + id +
-                           u" are scheduled for download from BGG, please wait..."_s)) {
+            if (!frame.downloadAndWait(
+                    url, file, false,
+                    u"Data for "_s + kind.noun + u' ' + id +
+                        u" are scheduled for download from BGG, please wait..."_s,
+                    true)) {
                 // A Stop the person asked for is no failure to report.
                 if (!frame.stopped()) {
                     m_run.message(kind.notObtained);
@@ -289,33 +291,6 @@ ListLoadOutcome GeeklistLoader::load(const Kind &kind)
     }
     // Only a list that was loaded goes on into the game loader.
     return frame.finish(outcome, LoaderFrame::FollowUps::EveryNameLoaded);
-}
-
-bool GeeklistLoader::fetch(LoaderFrame &frame, const QString &url, const QString &file,
-                           const QString &scheduledText)
-{
-    const Settings &s = m_session.settings;
-    for (;;) {
-        m_run.processEvents();
-        if (frame.stopped())
-            return false;
-        if (!m_downloader.GetInetFile(url, file, true, true)) {
-            if (s.airplane_mode)
-                return false;
-            continue;
-        }
-        if (!IsScheduledPlaceholder(file, false))
-            return true;
-        // Without the network a cached placeholder never turns into the
-        // list: waiting for it would never end.
-        if (s.airplane_mode)
-            return false;
-        m_run.setStatus(StatusField::Current, scheduledText);
-        m_run.processEvents();
-        if (frame.stopped())
-            return false;
-        m_run.waitMs(10 * s.wait);
-    }
 }
 
 } // namespace tabulon

@@ -7,7 +7,6 @@
 namespace tabulon {
 
 class Downloader;
-class LoaderFrame;
 class RunControl;
 struct Session;
 
@@ -46,11 +45,6 @@ public:
 private:
     struct Kind;
     ListLoadOutcome load(const Kind &kind);
-    // Downloads the list (delete first, cache bypassed), waiting while the
-    // site still prepares it. False when the load is abandoned: Stop, or in
-    // airplane mode no usable cached file.
-    bool fetch(LoaderFrame &frame, const QString &url, const QString &file,
-               const QString &scheduledText);
 
     Session &m_session;
     RunControl &m_run;

@@ -1,8 +1,6 @@
 #include "lists/loaderframe.h"
 
-#include "common/commatext.h"
 #include "common/runcontrol.h"
-#include "common/textfile.h"
 #include "lists/idlistcommands.h"
 #include "site/cache.h"
 #include "site/downloader.h"
@@ -37,29 +35,19 @@ bool LoaderFrame::giveUp() const
 }
 
 bool LoaderFrame::downloadAndWait(const QString &url, const QString &file, bool csvMode,
-                                  const QString &scheduledText)
+                                  const QString &scheduledText, bool noCache)
 {
-    const Settings &s = m_session.settings;
-    for (;;) {
-        if (giveUp())
-            return false;
-        if (!m_downloader.GetInetFile(url, file, true, false)) {
-            if (s.airplane_mode)
-                return false;
-            continue;
-        }
-        if (!IsScheduledPlaceholder(file, csvMode) || (csvMode && IsHeaderOnlyExport(file)))
-            return true;
-        m_run.setStatus(StatusField::Current, scheduledText);
-        if (giveUp())
-            return false;
-        m_run.waitMs(10 * s.wait);
-    }
+    return WaitForScheduledDocument(
+        m_run, m_downloader, m_session.settings, url, file, noCache,
+        [&] { m_run.setStatus(StatusField::Current, scheduledText); }, csvMode,
+        [this] { return stopped(); });
 }
 
 bool LoaderFrame::download(const QString &url, const QString &file)
 {
-    for (;;) {
+    // A failed download is tried again (the engine keeps the calls delay
+    // between the attempts), as often as a placeholder is waited for.
+    for (int attempt = 0; attempt < kPlaceholderMaxAnswers; ++attempt) {
         if (giveUp())
             return false;
         if (m_downloader.GetInetFile(url, file, true, false))
@@ -67,6 +55,7 @@ bool LoaderFrame::download(const QString &url, const QString &file)
         if (m_session.settings.airplane_mode)
             return false;
     }
+    return false;
 }
 
 void LoaderFrame::end()
@@ -96,13 +85,6 @@ ListLoadOutcome LoaderFrame::finish(ListLoadOutcome outcome, FollowUps followUps
     outcome.checkVersion = s.checkver && m_session.checkFirst && outcome.status != Status::Failed &&
                            outcome.status != Status::Stopped;
     return outcome;
-}
-
-bool IsHeaderOnlyExport(const QString &file)
-{
-    bool ok = false;
-    const QStringList lines = LoadTextFile(file, &ok);
-    return ok && lines.size() == 1 && SplitCommaText(lines.first()).contains(u"objectid"_s);
 }
 
 } // namespace tabulon

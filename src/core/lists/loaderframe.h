@@ -38,17 +38,16 @@ public:
     LoaderFrame(const LoaderFrame &) = delete;
     LoaderFrame &operator=(const LoaderFrame &) = delete;
 
-    // Downloads a document the site may first have to prepare (delete first,
-    // no cache bypass). While the file is the site's placeholder, shows
-    // scheduledText, and asks again after 10 x the calls delay. False when
-    // the load is abandoned: Stop, or a failed download in airplane mode (a
-    // failed download is otherwise repeated). csvMode selects the CSV form
-    // of the placeholder test. Download errors the engine throws pass
-    // through.
+    // Downloads a document the site may first have to prepare (delete
+    // first): WaitForScheduledDocument, showing scheduledText while the file
+    // is the site's placeholder, and given up on Stop. csvMode selects the
+    // CSV form of the placeholder test. Download errors the engine throws
+    // pass through.
     bool downloadAndWait(const QString &url, const QString &file, bool csvMode,
-                         const QString &scheduledText);
+                         const QString &scheduledText, bool noCache = false);
     // Downloads a document that is never a placeholder, with the same rules
-    // for Stop and failed downloads.
+    // for Stop, airplane mode and failed downloads (tried again a bounded
+    // number of times).
     bool download(const QString &url, const QString &file);
 
     bool stopped() const;
@@ -73,10 +72,5 @@ private:
     bool m_stoppable;
     bool m_ended = false;
 };
-
-// True when the file is a collection export that holds its header and no
-// game: an empty collection, which is ready, although a one-line file
-// otherwise counts as the site's placeholder.
-bool IsHeaderOnlyExport(const QString &file);
 
 } // namespace tabulon

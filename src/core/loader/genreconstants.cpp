@@ -9,14 +9,15 @@ namespace tabulon {
 namespace {
 constexpr std::array<GenreConstants, kGenreCount> kGenres = {{
     {"boardgamedesigner", "boardgamepublisher", "boardgameartist", "boardgamecategory",
-     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
+     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily", "objectid"},
     {"rpgdesigner", "rpgproducer", "rpgartist", "rpgfamily", "rpgmechanic", "rpgsystem",
-     "rpgsetting"},
-    {"rpgdesigner", "rpgproducer", "rpgartist", "rpgcategory", "rpgmechanic", "rpg", "rpgcategory"},
+     "rpgsetting", "id"},
+    {"rpgdesigner", "rpgproducer", "rpgartist", "rpgcategory", "rpgmechanic", "rpg", "rpgcategory",
+     "objectid"},
     {"videogamedeveloper", "videogamepublisher", "videogameartist", "videogametheme",
-     "videogamegenre", "videogameplatform", "videogameseries"},
+     "videogamegenre", "videogameplatform", "videogameseries", "objectid"},
     {"boardgamedesigner", "boardgamepublisher", "boardgameartist", "boardgamecategory",
-     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily"},
+     "boardgamemechanic", "boardgamesubdomain", "boardgamefamily", "objectid"},
 }};
 } // namespace
 

@@ -20,6 +20,9 @@ struct GenreConstants
     const char *mechanic;
     const char *domain;
     const char *family;
+    // The attribute of the game's element that holds its ID: "objectid" in
+    // the version-1 game documents, "id" in the version-2 family document.
+    const char *idAttribute;
 
     // The game request after the site's base address, e.g.
     // "/xmlapi/boardgame/13?stats=1".

@@ -99,6 +99,29 @@ QString processedQuote(const SanitiseOptions &o)
     return out;
 }
 
+// Whether the markup between "<" and ">" is a line break or a block, which
+// parts the words around it.
+bool isSpacingTag(QStringView inside)
+{
+    qsizetype i = 0;
+    if (i < inside.size() && inside[i] == u'/')
+        ++i;
+    qsizetype end = i;
+    while (end < inside.size() && inside[end].isLetterOrNumber())
+        ++end;
+    const QString name = inside.sliced(i, end - i).toString().toLower();
+    static const QStringList kSpacing = {
+        u"br"_s, u"p"_s,  u"div"_s, u"li"_s, u"ul"_s,  u"ol"_s,        u"h1"_s, u"h2"_s,
+        u"h3"_s, u"h4"_s, u"h5"_s,  u"h6"_s, u"tr"_s,  u"td"_s,        u"th"_s, u"table"_s,
+        u"hr"_s, u"dd"_s, u"dt"_s,  u"dl"_s, u"pre"_s, u"blockquote"_s};
+    return kSpacing.contains(name);
+}
+
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // The sanitiser's first steps, which work on the whole text: the ampersand
 // marker and the substitutions.
 void replaceMarkerAndSubstitute(QString &s, const SanitiseOptions &options)
@@ -153,6 +176,11 @@ QString SanitiseField(const QString &text, const SanitiseOptions &options)
     return out;
 }
 
+QString SanitiseSiteText(const QString &text, const SanitiseOptions &options)
+{
+    return SanitiseField(DecodeDoubleEscaped(text), options);
+}
+
 QString StripTagsAndDecode(const QString &text)
 {
     QString s = text;
@@ -160,13 +188,23 @@ QString StripTagsAndDecode(const QString &text)
         QString out;
         out.reserve(s.size());
         bool inTag = false;
-        for (QChar ch : std::as_const(s)) {
+        bool blankDue = false;
+        qsizetype tagStart = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar ch = s.at(i);
             if (inTag) {
-                if (ch == u'>')
+                if (ch == u'>') {
                     inTag = false;
+                    blankDue =
+                        blankDue || isSpacingTag(QStringView(s).sliced(tagStart, i - tagStart));
+                }
             } else if (ch == u'<') {
                 inTag = true;
+                tagStart = i + 1;
             } else if (ch != u'>') {
+                if (blankDue && !out.isEmpty() && !isBlank(out.back()) && !isBlank(ch))
+                    out += u' ';
+                blankDue = false;
                 out += ch;
             }
         }
@@ -256,12 +294,16 @@ public:
     // out of it, since it may start the ampersand marker.
     qsizetype plainRun(QStringView text)
     {
-        if (m_inTag || m_inEntity || m_heldAmpersands > 0 || m_crHeld)
+        if (m_inTag || m_blankDue || m_inEntity || m_heldAmpersands > 0 || m_crHeld)
             return 0;
         qsizetype length = 0;
         while (length < text.size() && isPlain(text[length].unicode()))
             ++length;
         m_out.append(text.first(length));
+        if (length > 0) {
+            m_passedAny = true;
+            m_lastPassed = text[length - 1];
+        }
         return length;
     }
 
@@ -302,17 +344,34 @@ private:
         }
     }
 
-    // Markup: "<…>" goes, a stray ">" too, an unclosed "<" takes the rest.
+    // Markup: "<…>" goes, a stray ">" too, an unclosed "<" takes the rest;
+    // a line break or block between two characters that are not blanks
+    // leaves one blank.
     void strip(QChar ch)
     {
         if (m_inTag) {
-            if (ch == u'>')
+            if (ch == u'>') {
                 m_inTag = false;
+                m_blankDue = m_blankDue || isSpacingTag(m_tag);
+            } else {
+                m_tag += ch;
+            }
         } else if (ch == u'<') {
             m_inTag = true;
+            m_tag.truncate(0);
         } else if (ch != u'>') {
-            decode(ch);
+            if (m_blankDue && m_passedAny && !isBlank(m_lastPassed) && !isBlank(ch))
+                pass(u' ');
+            m_blankDue = false;
+            pass(ch);
         }
+    }
+
+    void pass(QChar ch)
+    {
+        m_passedAny = true;
+        m_lastPassed = ch;
+        decode(ch);
     }
 
     // Numeric entities, as DecodeNumericEntities reads them: the first "&#"
@@ -381,6 +440,12 @@ private:
     bool m_newLineReady = false;
     const bool m_dropLineFeeds;
     bool m_inTag = false;
+    QString m_tag; // what follows the "<" so far
+    // A spacing tag was removed; a blank goes out before the next character
+    // unless a blank is on either side.
+    bool m_blankDue = false;
+    bool m_passedAny = false;
+    QChar m_lastPassed;
     bool m_inEntity = false;
     QString m_entity; // what follows the "&#" so far
     int m_heldAmpersands = 0;

@@ -27,8 +27,14 @@ struct SanitiseOptions
 // marker, substitutions, "&amp;", line breaks, control characters, double
 // quotes, brackets and the en dash, in that order.
 QString SanitiseField(const QString &text, const SanitiseOptions &options);
+// A text of a site document that escapes its entities twice (collection
+// comments, geeklist and family texts): DecodeDoubleEscaped, then
+// SanitiseField.
+QString SanitiseSiteText(const QString &text, const SanitiseOptions &options);
 // Removes markup ("<…>"; a stray ">" too; an unclosed "<" drops the rest)
-// and decodes numeric entities.
+// and decodes numeric entities. A line break or block tag ("<br/>", "<p>",
+// "</li>" ...) between two characters that are not blanks leaves one blank,
+// so the words it parted stay apart.
 QString StripTagsAndDecode(const QString &text);
 // SanitiseField followed by StripTagsAndDecode.
 QString CleanText(const QString &text, const SanitiseOptions &options);

@@ -8,6 +8,7 @@
 #include "site/xmldocument.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -143,41 +144,57 @@ bool IsScheduledPlaceholder(const QString &file, bool csvMode)
 {
     bool ok = false;
     const QStringList lines = leadingLines(file, 3, &ok);
-    if (!ok || lines.size() < 2)
+    if (!ok)
         return true;
     const qsizetype n = std::min<qsizetype>(3, lines.size());
+    bool blank = true;
     for (qsizetype i = 0; i < n; ++i) {
         const QString line = trimBlanks(lines[i]).toLower();
+        blank = blank && line.isEmpty();
         if (csvMode ? line.startsWith(QStringLiteral("<html")) : line == u"<message>")
             return true;
     }
-    return false;
+    return blank;
 }
 
 bool WaitForScheduledDocument(RunControl &run, Downloader &downloader, const Settings &s,
                               const QString &url, const QString &file, bool noCache,
-                              const std::function<void()> &onScheduled, bool csvMode)
+                              const std::function<void()> &onScheduled, bool csvMode,
+                              const std::function<bool()> &stopped)
 {
-    for (;;) {
+    const auto isStopped = [&] { return stopped ? stopped() : !run.inProgress(); };
+    QElapsedTimer clock;
+    clock.start();
+    // The time spent: on the clock, or what the pauses asked for when the
+    // front end's pauses end early (a test's never wait at all).
+    qint64 pausedMs = 0;
+    const auto spentMs = [&] { return std::max(clock.elapsed(), pausedMs); };
+    for (int answers = 0; answers < kPlaceholderMaxAnswers; ++answers) {
         // The download itself keeps the calls delay, so a failing site is
         // not hammered; the events keep Stop live all the same.
         run.processEvents();
-        if (!run.inProgress())
+        if (isStopped())
             return false;
-        if (!downloader.GetInetFile(url, file, true, noCache)) {
-            if (s.airplane_mode)
-                return false;
-            continue;
-        }
-        if (!IsScheduledPlaceholder(file, csvMode))
+        const bool had = downloader.GetInetFile(url, file, true, noCache);
+        // Without the network nothing can change: neither a missing file
+        // nor a cached placeholder is worth another look.
+        if (s.airplane_mode && (!had || IsScheduledPlaceholder(file, csvMode)))
+            return false;
+        if (had && !IsScheduledPlaceholder(file, csvMode))
             return true;
-        if (onScheduled)
+        if (had && onScheduled)
             onScheduled();
         run.processEvents();
-        if (!run.inProgress())
+        if (isStopped())
             return false;
-        run.waitMs(10 * s.wait);
+        const qint64 left = kPlaceholderMaxWaitMs - spentMs();
+        if (left <= 0)
+            return false;
+        const int pause = int(std::min<qint64>(left, 10 * qint64(CallsDelayMs(s))));
+        run.waitMs(pause);
+        pausedMs += pause;
     }
+    return false;
 }
 
 bool CleanDownloadedFile(const QString &file, bool unicode, bool onlyIfNewer,

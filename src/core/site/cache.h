@@ -23,20 +23,29 @@ bool IsCacheFileFresh(const QString &file, const Settings &s,
 bool FetchCached(Downloader &downloader, const QString &url, const QString &file,
                  const Settings &s);
 
-// True when the file is missing, has fewer than two lines, or is the site's
-// "accepted, try again later" answer: among its first three lines one reads
-// "<message>" (XML) or one begins with "<html" (CSV export), ignoring case
-// and surrounding blanks.
+// True when the file is missing or empty, or is the site's "accepted, try
+// again later" answer: among its first three lines one reads "<message>"
+// (XML) or one begins with "<html" (CSV export), ignoring case and
+// surrounding blanks. A document written on one line is a document.
 bool IsScheduledPlaceholder(const QString &file, bool csvMode);
+
+// The bounds of every wait for a document the site still prepares: this
+// many answers at most, and no more than this much time in all (pauses and
+// downloads), after which the wait gives up.
+inline constexpr int kPlaceholderMaxAnswers = 30;
+inline constexpr int kPlaceholderMaxWaitMs = 20 * 60 * 1000;
 
 // Downloads a document the site may first have to prepare, waiting out its
 // placeholder answers: onScheduled is called for each one (to show the
 // caller's text), then the run pauses 10 x the calls delay. True when the
-// document is ready; false once the run is stopped, or when the download
-// fails in airplane mode. Download errors the engine throws pass through.
+// document is ready. False once stopped() says so (by default: the run is
+// no longer in progress), when the download fails or the placeholder is
+// cached in airplane mode (no answer can change there), or when the bounds
+// above are reached. Download errors the engine throws pass through.
 bool WaitForScheduledDocument(RunControl &run, Downloader &downloader, const Settings &s,
                               const QString &url, const QString &file, bool noCache,
-                              const std::function<void()> &onScheduled, bool csvMode = false);
+                              const std::function<void()> &onScheduled, bool csvMode = false,
+                              const std::function<bool()> &stopped = {});
 
 // Rewrites a freshly downloaded file so that it parses: leading dots of the
 // first line go, ampersands become the marker that the field decoders turn

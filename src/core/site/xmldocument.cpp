@@ -120,7 +120,8 @@ pugi::xml_node TDMXML::GetZeroNode(const QString &file)
 }
 
 pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL, qint64 iID,
-                                   bool bAlwaysRetry, bool bCheck, bool unicode)
+                                   bool bAlwaysRetry, bool bCheck, bool unicode,
+                                   const char *idAttribute)
 {
     bool readable = true;
     if (bCheck) {
@@ -164,7 +165,7 @@ pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL
             continue;
         if (iID == 0)
             return child;
-        const pugi::xml_attribute id = child.attribute("objectid");
+        const pugi::xml_attribute id = child.attribute(idAttribute);
         if (!id)
             continue;
         const std::optional<int> value = ParseInteger(QString::fromUtf8(id.value()));

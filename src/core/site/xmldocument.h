@@ -57,14 +57,17 @@ public:
     // cannot be read or parsed (nothing is thrown).
     pugi::xml_node GetZeroNode(const QString &file);
     // The game's node of a cached game document: the first child element of
-    // the root whose "objectid" is iID (the first child element for iID 0).
+    // the root whose ID attribute (idAttribute: "objectid" in version-1
+    // documents, "id" in version-2 ones) is iID (the first child element for
+    // iID 0).
     // A document that fails the check (bCheck) is downloaded again, up to ten
     // times with bAlwaysRetry, else as long as the person chooses Retry;
     // without bCheck an unreadable file may be a gzip stream, and otherwise
     // the person is offered to delete it. Null when no node matches or the
     // file could not be read. Download errors the engine throws pass through.
     pugi::xml_node GetBaseNode(const QString &sParaFile, const QString &sURL, qint64 iID,
-                               bool bAlwaysRetry, bool bCheck, bool unicode);
+                               bool bAlwaysRetry, bool bCheck, bool unicode,
+                               const char *idAttribute = "objectid");
 
     const pugi::xml_document &document() const { return m_doc; }
 
