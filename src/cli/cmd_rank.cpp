@@ -49,7 +49,7 @@ int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                      : std::optional(GeeklistIdOfSelector(given).value_or(given));
     }
     const QString file =
-        RankFileName(ExpandFolder(session.settings.userpath), geeklistId, userName);
+        RankFileName(session.settings.dataFolder(session.settings.userpath), geeklistId, userName);
 
     TRankList list;
     const RankFileStatus status = list.Load(file);

@@ -29,16 +29,16 @@ int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &
     if (!common.prepare(parser, session, err))
         return 2;
     // The game list the window would hold: the result file as it stands.
-    const QString resultFile = ExpandPath(session.settings.result);
+    const QString resultFile = session.settings.dataPath(session.settings.result);
     if (!resultFile.isEmpty() && QFileInfo(resultFile).isFile())
         session.slResult = LoadTextFile(resultFile);
 
     ConsoleRunControl run(err);
-    const QString program = ExpandPath(session.settings.cartomatpath);
+    const QString program = session.settings.dataPath(session.settings.cartomatpath);
     switch (actRunCartomat(session, run)) {
     case CartomatOutcome::Started:
         out << "Started " << program << ' '
-            << CartomatParameters(ExpandPath(session.settings.cartomatscript),
+            << CartomatParameters(session.settings.dataPath(session.settings.cartomatscript),
                                   session.settings.cartomat)
             << Qt::endl;
         return 0;

@@ -105,7 +105,7 @@ void TfrmMain::startUp()
     showIdList();
     showGameList();
     loadGameList();
-    m_session.substitutions = LoadChanges(ExpandPath(m_session.settings.change));
+    m_session.substitutions = LoadChanges(m_session.settings.dataPath(m_session.settings.change));
 
     m_session.checkFirst = true;
     m_session.pathGList.clear();
@@ -138,7 +138,7 @@ void TfrmMain::shutDown()
         failures.append(error);
     if (!m_session.idList.isEmpty() && !SaveGameListFile(m_session, &error))
         failures.append(error);
-    if (!SaveResultFile(m_session.slResult, ExpandPath(settings.result), unicode, &error))
+    if (!SaveResultFile(m_session.slResult, settings.dataPath(settings.result), unicode, &error))
         failures.append(error);
     if (!m_paths->savePosition(settingsFile()))
         failures.append(u"Can't save the paths window's position"_s);

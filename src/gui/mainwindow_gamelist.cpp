@@ -56,7 +56,7 @@ void TfrmMain::showGameList()
 
 void TfrmMain::loadGameList()
 {
-    const QString file = ExpandPath(m_session.settings.result);
+    const QString file = m_session.settings.dataPath(m_session.settings.result);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     m_session.slResult = LoadTextFile(file);
@@ -66,7 +66,7 @@ void TfrmMain::loadGameList()
 void TfrmMain::saveResultFile()
 {
     QString error;
-    if (!SaveResultFile(m_session.slResult, ExpandPath(m_session.settings.result),
+    if (!SaveResultFile(m_session.slResult, m_session.settings.dataPath(m_session.settings.result),
                         m_session.settings.save_unicode, &error))
         message(u"The result file could not be written: "_s + error, MessageKind::Error);
 }

@@ -26,11 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
-namespace {
-constexpr int kWaitMinimum = 2000;
-constexpr int kWaitMaximum = 120000;
-} // namespace
-
 void TfrmMain::bindOptions()
 {
     OptionBindings &b = *m_bindings;
@@ -155,7 +150,12 @@ void TfrmMain::applyDisplaySwitches()
         // The search-page loaders hide here once they exist.
         cbEngineAlt->setVisible(false);
         imgBGGpowered->setVisible(true);
-        speWait->setRange(kWaitMinimum, kWaitMaximum);
+        // The box cannot show a delay outside the site's limits: it is
+        // raised (or lowered), and the person told.
+        const QString notice = CallsDelayNotice(s);
+        speWait->setRange(kMinCallsDelayMs, kMaxCallsDelayMs);
+        if (!notice.isEmpty())
+            labCurrent->setText(notice);
     }
 }
 

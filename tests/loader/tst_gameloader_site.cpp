@@ -91,6 +91,8 @@ private slots:
         TempFolder home;
         Session session(home.path());
         session.site.base = m_site.base();
+        // The fake site sets no limit on the calls delay.
+        session.settings.hiddenfeature = true;
         session.settings.wait = 0;
         session.settings.price = false;
         session.settings.engine_alt = curl;

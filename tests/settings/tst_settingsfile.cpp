@@ -98,6 +98,42 @@ private slots:
         QVERIFY(!QFile::exists(SettingsFileName(dir.path()))); // reading writes nothing
     }
 
+    void callsDelayBounds_data()
+    {
+        QTest::addColumn<int>("wait");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<int>("used");
+        QTest::addColumn<QString>("notice");
+        QTest::addRow("default") << 2000 << false << 2000 << QString();
+        QTest::addRow("within") << 7500 << false << 7500 << QString();
+        QTest::addRow("below") << 500 << false << 2000
+                               << u"The calls delay of 500 ms is below the site's limit: 2000 ms "
+                                  "is used."_s;
+        QTest::addRow("zero") << 0 << false << 2000
+                              << u"The calls delay of 0 ms is below the site's limit: 2000 ms is "
+                                 "used."_s;
+        QTest::addRow("above") << 500000 << false << 120000
+                               << u"The calls delay of 500000 ms is above the site's limit: "
+                                  "120000 ms is used."_s;
+        QTest::addRow("hidden features, low") << 500 << true << 500 << QString();
+        QTest::addRow("hidden features, high") << 500000 << true << 500000 << QString();
+        QTest::addRow("hidden features, negative")
+            << -5 << true << 0
+            << u"The calls delay of -5 ms is below the site's limit: 0 ms is used."_s;
+    }
+    void callsDelayBounds()
+    {
+        QFETCH(int, wait);
+        QFETCH(bool, hidden);
+        QFETCH(int, used);
+        QFETCH(QString, notice);
+        Settings s;
+        s.wait = wait;
+        s.hiddenfeature = hidden;
+        QCOMPARE(CallsDelayMs(s), used);
+        QCOMPARE(CallsDelayNotice(s), notice);
+    }
+
     void optionString_data()
     {
         QTest::addColumn<QString>("loaded");

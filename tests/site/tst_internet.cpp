@@ -43,6 +43,8 @@ struct Env
     {
         QDir().mkpath(home.file(u"xml"_s));
         session.site.base = site.base();
+        // The fake site sets no limit on the calls delay.
+        session.settings.hiddenfeature = true;
         session.settings.wait = 0;
         session.settings.engine_alt = curl;
         net.setTokenSource([] { return kToken; });
@@ -167,6 +169,21 @@ private slots:
         QVERIFY(env.get(m_site.base() + kGamePath));
         QVERIFY(env.get(m_site.base() + kGamePath));
         QVERIFY(timer.elapsed() >= 300);
+        QCOMPARE(m_site.requestCount(), 2);
+    }
+
+    // Without the hidden features a stored delay below the site's limit
+    // does not space the downloads closer than the limit.
+    void callsDelayKeepsTheSiteLimit()
+    {
+        Env env(m_site, false);
+        env.session.settings.hiddenfeature = false;
+        env.session.settings.wait = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QVERIFY(env.get(m_site.base() + kGamePath));
+        QVERIFY(timer.elapsed() >= kMinCallsDelayMs);
         QCOMPARE(m_site.requestCount(), 2);
     }
 
@@ -464,7 +481,7 @@ private slots:
     {
         const QByteArray old = qgetenv("TABULON_API_TOKEN");
         qputenv("TABULON_API_TOKEN", "  " + kToken.toLatin1() + "\n");
-        const QString token = ReadApiToken(100);
+        const QString token = ReadApiToken();
         qputenv("TABULON_API_TOKEN", old);
         QCOMPARE(token, kToken);
         QVERIFY(IsUsableToken(kToken));

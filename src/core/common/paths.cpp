@@ -54,6 +54,14 @@ QString ExpandFolder(const QString &text)
     return withSeparator(ExpandPath(text));
 }
 
+QString ResolvePath(const QString &text, const QString &base)
+{
+    const QString path = ExpandPath(text);
+    if (path.isEmpty() || base.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return withSeparator(base) + path;
+}
+
 QString ProgramFolder()
 {
     const QString home = qEnvironmentVariable("TABULON_HOME");

@@ -14,6 +14,10 @@ namespace tabulon {
 QString ExpandPath(const QString &text);
 // An expanded folder path with a trailing separator.
 QString ExpandFolder(const QString &text);
+// The expanded path, a relative one taken under base (a folder ending with
+// a separator; empty leaves it relative to the current folder). An empty
+// text stays empty: it names nothing.
+QString ResolvePath(const QString &text, const QString &base);
 // The program folder with a trailing separator: $TABULON_HOME when set, else
 // the executable's folder when writable, else the per-user data folder.
 QString ProgramFolder();

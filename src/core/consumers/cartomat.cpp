@@ -39,7 +39,7 @@ QStringList CartomatArguments(const QString &scriptPath, int mode)
 CartomatOutcome actRunCartomat(Session &session, RunControl &run)
 {
     const Settings &settings = session.settings;
-    const QString resultFile = ExpandPath(settings.result);
+    const QString resultFile = settings.dataPath(settings.result);
     if (!session.slResult.isEmpty() && !resultFile.isEmpty()) {
         QString error;
         if (!SaveTextFile(session.slResult, resultFile, settings.save_unicode, &error)) {
@@ -50,12 +50,12 @@ CartomatOutcome actRunCartomat(Session &session, RunControl &run)
         }
     }
 
-    const QString program = ExpandPath(settings.cartomatpath);
+    const QString program = settings.dataPath(settings.cartomatpath);
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
         run.message(u"Cartomat program not found"_s);
         return CartomatOutcome::ProgramNotFound;
     }
-    const QString script = ExpandPath(settings.cartomatscript);
+    const QString script = settings.dataPath(settings.cartomatscript);
     if (script.isEmpty() || !QFileInfo(script).isFile()) {
         run.message(u"Cartomat script not found"_s);
         return CartomatOutcome::ScriptNotFound;

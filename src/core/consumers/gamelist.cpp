@@ -120,8 +120,8 @@ QString CopyButtonCaption(GameFileCopy direction)
 
 CopyOutcome CopyGameFile(const Settings &settings, GameFileCopy direction, RunControl &run)
 {
-    const QString result = ExpandPath(settings.result);
-    const QString old = ExpandPath(settings.result2);
+    const QString result = settings.dataPath(settings.result);
+    const QString old = settings.dataPath(settings.result2);
     if (result.isEmpty() || old.isEmpty()) {
         run.message(u"You must specify both \"Result file\" and \"Old result file\""_s);
         return CopyOutcome::MissingPath;

@@ -117,7 +117,7 @@ FillResult FillIdList(Session &session)
 int RemoveCachedLines(Session &session)
 {
     const QString folder =
-        ExpandFolder(session.settings.xmlpath) + GenrePrefix(session.settings.genre);
+        session.settings.dataFolder(session.settings.xmlpath) + GenrePrefix(session.settings.genre);
     QStringList kept;
     int removed = 0;
     for (const QString &line : std::as_const(session.idList)) {

@@ -110,7 +110,7 @@ GameLoader::GameLoader(Session &session, RunControl &run, Downloader &downloader
 LoadOutcome GameLoader::run(bool singleCall)
 {
     Settings &settings = m_session.settings;
-    const QString xmlFolder = ExpandFolder(settings.xmlpath);
+    const QString xmlFolder = settings.dataFolder(settings.xmlpath);
     if (const QString refusal = startCheck(xmlFolder); !refusal.isEmpty()) {
         LoadOutcome outcome;
         outcome.status = LoadOutcome::Status::Refused;
@@ -134,7 +134,7 @@ LoadOutcome GameLoader::run(bool singleCall)
     m_run.setStatus(StatusField::Current, QString());
 
     RunState state(m_session, m_run, m_downloader, m_sideData, singleCall, xmlFolder);
-    state.oldIds = oldResultIds(ExpandPath(settings.result2));
+    state.oldIds = oldResultIds(settings.dataPath(settings.result2));
     if (settings.recobest) {
         state.personal = LoadPersonalCollection(settings);
         state.personalData = &state.personal;
@@ -185,7 +185,7 @@ QString GameLoader::startCheck(const QString &xmlFolder) const
     // Nothing has changed when one fails.
     if (!EnsureFolder(xmlFolder))
         return u"Can't start, XML cache path is invalid"_s;
-    if (!EnsureFolder(ExpandFolder(m_session.settings.imagespath)))
+    if (!EnsureFolder(m_session.settings.dataFolder(m_session.settings.imagespath)))
         return u"Can't start, images path is invalid"_s;
     if (m_session.idList.isEmpty())
         return u"The game list is empty"_s;
@@ -243,7 +243,8 @@ void GameLoader::loadGame(RunState &state, int index)
         m_session.timeStart = QDateTime::currentDateTimeUtc();
         if (available && !settings.only_files) {
             const pugi::xml_node game = state.xml.GetBaseNode(
-                file, url, id, settings.always_retry, settings.valid_xml, settings.save_unicode);
+                file, url, id, settings.always_retry, settings.valid_xml, settings.save_unicode,
+                genreConstants(settings.genre).idAttribute);
             const bool otherType =
                 settings.skip_others &&
                 QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
@@ -309,12 +310,17 @@ LoadOutcome GameLoader::finish(RunState &state)
         CountDuplicates(m_session.slResult, settings.countduprem);
 
     const bool unicode = settings.save_unicode;
-    const QString resultFile = ExpandPath(settings.result);
+    const QString resultFile = settings.dataPath(settings.result);
     QStringList failures;
     QString error;
-    if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
-        failures.append(error);
+    const auto resultFailed = [&] {
+        failures.append(u"Cannot write "_s + resultFile + u": "_s + error);
+    };
+    // The result file first: it is what the run is for, and what a failure
+    // must name before anything else.
     if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
+        resultFailed();
+    if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
         failures.append(error);
     if (settings.save_alt_result &&
         !WriteAltResult(m_session.slResult, resultFile, state.tables, settings, &error))
@@ -322,10 +328,10 @@ LoadOutcome GameLoader::finish(RunState &state)
     m_sideData.finishRun(&failures);
     if (!m_session.slPlayStats.isEmpty())
         WritePlayRecordFiles(m_session.slPlayStats, CsvFolder(settings), &failures);
-    m_session.modifyRules = LoadModifyRules(ExpandPath(settings.modify));
+    m_session.modifyRules = LoadModifyRules(settings.dataPath(settings.modify));
     if (ApplyModifyRules(m_session.slResult, m_session.modifyRules) > 0 &&
-        !SaveResultFile(m_session.slResult, resultFile, unicode, &error))
-        failures.append(error);
+        !SaveResultFile(m_session.slResult, resultFile, unicode, &error) && failures.isEmpty())
+        resultFailed();
 
     LoadOutcome &outcome = state.outcome;
     outcome.status = LoadOutcome::Status::Completed;

@@ -151,7 +151,7 @@ QStringList PersonalCollectionUsers(const QString &userBox)
 PersonalCollection LoadPersonalCollection(const Settings &settings)
 {
     PersonalCollection collection;
-    const QString folder = ExpandFolder(settings.userpath);
+    const QString folder = settings.dataFolder(settings.userpath);
     for (const QString &user : PersonalCollectionUsers(settings.user)) {
         if (user.isEmpty())
             continue;

@@ -279,7 +279,8 @@ bool RunTables::WriteTables(const QString &folder, bool unicode, QString *error)
         if (!SaveTextFile(make(), dir.filePath(name), unicode, &why) && ok) {
             ok = false;
             if (error)
-                *error = name + u": " + why;
+                *error = QStringLiteral("Cannot write ") + dir.filePath(name) +
+                         QStringLiteral(": ") + why;
         }
     }
     return ok;
@@ -411,7 +412,8 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
     QSaveFile file(fileName);
     auto fail = [&] {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") +
+                     file.errorString();
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

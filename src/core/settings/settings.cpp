@@ -1,10 +1,15 @@
 #include "settings/settings.h"
 
+#include "common/paths.h"
+
+#include <algorithm>
+
 namespace tabulon {
 
 Settings Settings::defaults(const QString &programFolder)
 {
     Settings s;
+    s.programFolder = programFolder;
     s.cartomatscript = programFolder + QStringLiteral("tabulink.txt");
     s.printtemplate = programFolder + QStringLiteral("report1.txt");
     s.xmlpath = programFolder + QStringLiteral("xml");
@@ -26,6 +31,38 @@ std::array<TriState *, 8> statusBoxes(Settings &s)
             &s.tag_toplay, &s.tag_tobuy, &s.tag_wish,  &s.tag_pre};
 }
 } // namespace
+
+QString Settings::dataPath(const QString &value) const
+{
+    return ResolvePath(value, programFolder);
+}
+
+QString Settings::dataFolder(const QString &value) const
+{
+    const QString path = dataPath(value);
+    return path.isEmpty() || path.endsWith(u'/') || path.endsWith(u'\\') ? path : path + u'/';
+}
+
+int CallsDelayMs(int wait, bool hiddenFeature)
+{
+    return hiddenFeature ? std::max(0, wait) : std::clamp(wait, kMinCallsDelayMs, kMaxCallsDelayMs);
+}
+
+int CallsDelayMs(const Settings &settings)
+{
+    return CallsDelayMs(settings.wait, settings.hiddenfeature);
+}
+
+QString CallsDelayNotice(const Settings &settings)
+{
+    const int used = CallsDelayMs(settings);
+    if (used == settings.wait)
+        return QString();
+    return QStringLiteral("The calls delay of %1 ms is %2 the site's limit: %3 ms is used.")
+        .arg(settings.wait)
+        .arg(used > settings.wait ? QStringLiteral("below") : QStringLiteral("above"))
+        .arg(used);
+}
 
 QString Settings::optionString() const
 {

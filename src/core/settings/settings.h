@@ -44,6 +44,17 @@ struct Settings
     // by this factory; programFolder ends with a separator.
     static Settings defaults(const QString &programFolder);
 
+    // The program folder the settings belong to (with a separator; set by
+    // defaults(), never stored): relative path settings name files and
+    // folders under it, wherever the program was started from.
+    QString programFolder;
+    // A path setting as a real path: expanded (ExpandPath), and a relative
+    // one taken under the program folder. Every reader and writer of a path
+    // setting goes through these.
+    QString dataPath(const QString &value) const;
+    // The same for a folder setting, with a trailing separator.
+    QString dataFolder(const QString &value) const;
+
     // --- section "main" --------------------------------------------------
     std::optional<int> main_left; // none: centred on the screen
     std::optional<int> main_top;
@@ -191,5 +202,18 @@ struct Settings
     // Sets the boxes from an option string; other characters leave a box as is.
     void setOptionString(const QString &s);
 };
+
+// The site's limits on the calls delay, lifted by the hidden features.
+inline constexpr int kMinCallsDelayMs = 2000;
+inline constexpr int kMaxCallsDelayMs = 120000;
+// The calls delay in force: the stored one within the site's limits, or as
+// stored (never below 0) with the hidden features on. Every wait between
+// requests uses this, never the stored value.
+int CallsDelayMs(const Settings &settings);
+int CallsDelayMs(int wait, bool hiddenFeature);
+// What to tell the person when the stored delay is not the one in force
+// ("The calls delay of 500 ms is below the site's limit: 2000 ms is
+// used."); empty when it is.
+QString CallsDelayNotice(const Settings &settings);
 
 } // namespace tabulon

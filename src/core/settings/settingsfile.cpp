@@ -88,7 +88,7 @@ Settings ReadSettings(const IniFile &ini, const QString &programFolder, const Si
     if (!unicodeRead) {
         // Cartomat reads only ANSI text: where it is installed, the result
         // file is written for it.
-        const QString program = ExpandPath(settings.cartomatpath);
+        const QString program = settings.dataPath(settings.cartomatpath);
         settings.save_unicode = program.isEmpty() || !QFileInfo(program).isFile();
     }
     return settings;

@@ -6,13 +6,10 @@ namespace tabulon {
 
 DownloadContext DownloadContextOf(Session &session)
 {
-    return DownloadContext{session.site,
-                           session.settings.airplane_mode,
-                           session.settings.engine_alt,
-                           session.settings.wait,
-                           session.programFolder,
-                           session.lastDownload,
-                           session.lastDownloadClock};
+    return DownloadContext{
+        session.site,          session.settings.airplane_mode, session.settings.engine_alt,
+        session.settings.wait, session.settings.hiddenfeature, session.programFolder,
+        session.lastDownload,  session.lastDownloadClock};
 }
 
 } // namespace tabulon

@@ -20,9 +20,10 @@ struct DownloadContext
     const bool &airplaneMode;
     // The system's curl instead of the built-in client.
     const bool &engineAlt;
-    // The calls delay in milliseconds, used as it is (its bounds belong to
-    // the window).
+    // The calls delay in milliseconds as stored, and whether the hidden
+    // features lift the site's limits on it (CallsDelayMs).
     const int &wait;
+    const bool &hiddenFeature;
     // Relative targets are taken from here; ends with a separator.
     const QString &programFolder;
     // The start of the most recent download: on the wall clock for display,

@@ -132,6 +132,10 @@ QString TDMInternet::tokenFor(const QUrl &url)
 {
     if (!sameOrigin(url, QUrl(SiteBase(m_context.site))))
         return {};
+    if (m_tokenChanges != ApiTokenChanges()) {
+        m_tokenChanges = ApiTokenChanges();
+        m_token.reset();
+    }
     if (!m_token) {
         const QString token = m_tokenSource ? m_tokenSource() : QString();
         m_token = IsUsableToken(token) ? token : QString();
@@ -142,7 +146,7 @@ QString TDMInternet::tokenFor(const QUrl &url)
 void TDMInternet::keepCallsDelay()
 {
     QElapsedTimer &last = m_context.lastDownloadClock;
-    const qint64 delay = m_context.wait;
+    const qint64 delay = CallsDelayMs(m_context.wait, m_context.hiddenFeature);
     if (last.isValid() && delay > 0) {
         for (qint64 left = delay - last.elapsed(); left > 0 && !stopped();
              left = delay - last.elapsed()) {

@@ -361,7 +361,7 @@ std::unique_ptr<TfrmSort> prepareSortWindow(Session &session, RunControl &run, P
                                             QWidget *parent)
 {
     const Settings &settings = session.settings;
-    const QString result = ExpandPath(settings.result);
+    const QString result = settings.dataPath(settings.result);
     if (result.isEmpty() || !QFileInfo(result).isFile()) {
         run.message(u"Result file not found <"_s + settings.result + u'>');
         return nullptr;
@@ -369,8 +369,8 @@ std::unique_ptr<TfrmSort> prepareSortWindow(Session &session, RunControl &run, P
     auto window = std::make_unique<TfrmSort>(prompter, parent);
     window->setProgressBar(&run);
     window->setSiteBase(session.site.base);
-    window->setImagesFolder(ExpandFolder(settings.imagespath));
-    window->LoadRanks(RankFileName(ExpandFolder(settings.userpath),
+    window->setImagesFolder(settings.dataFolder(settings.imagespath));
+    window->LoadRanks(RankFileName(settings.dataFolder(settings.userpath),
                                    GeeklistIdOfSelector(settings.geeklist), settings.user));
     window->LoadGames(result);
     window->ListUpdate();

@@ -210,27 +210,29 @@ void TfrmPaths::reset(int which)
 
 void TfrmPaths::browseFolder(QLineEdit *edit, const QString &title)
 {
-    const QString chosen = m_prompter().chooseFolder(this, title, ExpandPath(edit->text()));
+    const QString chosen =
+        m_prompter().chooseFolder(this, title, m_session.settings.dataPath(edit->text()));
     if (!chosen.isEmpty())
         edit->setText(chosen);
 }
 
 void TfrmPaths::browseFile(QLineEdit *edit, const QString &filter)
 {
-    const QString chosen =
-        m_prompter().chooseFile(this, QString(), ExpandPath(edit->text()), PickerFilter(filter));
+    const QString chosen = m_prompter().chooseFile(
+        this, QString(), m_session.settings.dataPath(edit->text()), PickerFilter(filter));
     if (chosen.isEmpty())
         return;
     edit->setText(chosen);
     // The changes apply to the next sanitised text: read them now.
     if (edit == edtChange)
-        m_session.substitutions = LoadChanges(ExpandPath(m_session.settings.change));
+        m_session.substitutions =
+            LoadChanges(m_session.settings.dataPath(m_session.settings.change));
 }
 
 void TfrmPaths::browseHistory(QComboBox *combo, const QString &filter)
 {
     const QString chosen = m_prompter().chooseFile(
-        this, QString(), ExpandPath(combo->currentText()), PickerFilter(filter));
+        this, QString(), m_session.settings.dataPath(combo->currentText()), PickerFilter(filter));
     if (!chosen.isEmpty())
         combo->setCurrentText(chosen);
 }
