@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace tabulon::cli {
 
 namespace {
@@ -21,7 +23,10 @@ const Command kCommands[] = {
     {"filter", "Applies the game filter to the result file, or counts the games that pass it.",
      runFilter},
     {"print", "Prints the result file through the print template to a PDF.", runPrint},
+    {"token", "token set|clear|status: stores, removes or tells the site's API token.", runToken},
 };
+
+QTextStream *g_input = nullptr;
 
 QString usage()
 {
@@ -52,8 +57,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (arguments.size() > 1 && !arguments.at(1).startsWith(u'-')) {
         for (const Command &command : kCommands) {
             if (arguments.at(1) == QLatin1String(command.name)) {
+                // The command's own parse sees "tabulon-cli NAME" as the
+                // program, so its help and its errors name the command.
                 QStringList rest = arguments;
                 rest.removeAt(1);
+                rest[0] = QStringLiteral("tabulon-cli ") + QLatin1String(command.name);
                 return command.run(rest, out, err);
             }
         }
@@ -76,13 +84,35 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         out << "tabulon-cli " << TABULON_VERSION << Qt::endl;
         return 0;
     }
-    if (parser.isSet(help) || parser.positionalArguments().isEmpty()) {
+    if (parser.isSet(help)) {
         out << parser.helpText();
         out.flush();
-        return parser.isSet(help) ? 0 : 2;
+        return 0;
+    }
+    // No command at all is a usage error: the usage goes with the errors.
+    if (parser.positionalArguments().isEmpty()) {
+        err << parser.helpText();
+        err.flush();
+        return 2;
     }
     err << "Unknown command: " << parser.positionalArguments().first() << Qt::endl;
     return 2;
+}
+
+void SetCommandInput(QTextStream *in)
+{
+    g_input = in;
+}
+
+QTextStream &CommandInput()
+{
+    static QTextStream standardInput(stdin);
+    return g_input ? *g_input : standardInput;
+}
+
+bool CommandInputIsTerminal()
+{
+    return !g_input && isatty(STDIN_FILENO);
 }
 
 int run(const QStringList &arguments)

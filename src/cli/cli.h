@@ -10,4 +10,12 @@ namespace tabulon::cli {
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int run(const QStringList &arguments);
 
+// Where commands read their standard input from (a token, say): the given
+// stream, or the process's standard input for nullptr. Tests put a stream
+// of their own here.
+void SetCommandInput(QTextStream *in);
+QTextStream &CommandInput();
+// Whether the command input is a terminal a person types into.
+bool CommandInputIsTerminal();
+
 } // namespace tabulon::cli

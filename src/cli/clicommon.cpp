@@ -6,6 +6,7 @@
 #include "state/sessionfile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,21 @@ void CommonOptions::addTo(QCommandLineParser &parser) const
     parser.addOption(home);
     parser.addOption(option);
     parser.addOption(profile);
+    parser.addOption(airplane);
+}
+
+QStringList CommonOptions::forwarded(const QCommandLineParser &parser) const
+{
+    QStringList arguments;
+    for (const QCommandLineOption *o : {&home, &profile}) {
+        if (parser.isSet(*o))
+            arguments << u"--"_s + o->names().first() << parser.value(*o);
+    }
+    for (const QString &value : parser.values(option))
+        arguments << u"--option"_s << value;
+    if (parser.isSet(airplane))
+        arguments << u"--airplane"_s;
+    return arguments;
 }
 
 bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
@@ -63,23 +79,35 @@ bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
             return false;
         }
     }
+    if (parser.isSet(airplane))
+        session.settings.airplane_mode = true;
+    if (const QString notice = CallsDelayNotice(session.settings); !notice.isEmpty())
+        err << notice << Qt::endl;
     return true;
 }
 
 std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
                                     QTextStream &out, QTextStream &err, bool takesArguments)
 {
+    // The program as the command was called ("tabulon-cli load").
+    const QString program = arguments.value(0, u"tabulon-cli"_s);
     if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
+        err << program << ": " << parser.errorText() << Qt::endl;
         return 2;
     }
     if (parser.isSet(u"help"_s)) {
-        out << parser.helpText();
+        // Qt names the executable in the usage line; the command is named
+        // instead.
+        QString help = parser.helpText();
+        static const QRegularExpression usage(u"^Usage: \\S+"_s);
+        help.replace(usage, u"Usage: "_s + program);
+        out << help;
         out.flush();
         return 0;
     }
     if (!takesArguments && !parser.positionalArguments().isEmpty()) {
-        err << "Unexpected argument: " << parser.positionalArguments().first() << Qt::endl;
+        err << program << ": unexpected argument: " << parser.positionalArguments().first()
+            << Qt::endl;
         return 2;
     }
     return std::nullopt;

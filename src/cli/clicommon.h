@@ -10,8 +10,8 @@
 
 namespace tabulon::cli {
 
-// The options every command takes: --home DIR, --profile NAME and
-// --option key=value.
+// The options every command takes: --home DIR, --profile NAME,
+// --option key=value and --airplane.
 struct CommonOptions
 {
     QCommandLineOption home{QStringLiteral("home"),
@@ -26,14 +26,20 @@ struct CommonOptions
                                QStringLiteral("Loads the profile NAME of the program folder "
                                               "first."),
                                QStringLiteral("NAME")};
+    QCommandLineOption airplane{QStringLiteral("airplane"),
+                                QStringLiteral("Works from the caches only, without the network "
+                                               "(airplane mode for this run).")};
 
     void addTo(QCommandLineParser &parser) const;
     // Sets up the session: program folder, then the settings file of the
     // program folder (its section "site" too), then the profile, then the
-    // --option overrides. Nothing is written back. False, with the reason on
+    // --option overrides and --airplane. Nothing is written back. A calls
+    // delay outside the site's limits is told on err. False, with the reason on
     // err, when the profile does not exist or an override names no key or
     // has a value the key cannot take.
     bool prepare(const QCommandLineParser &parser, Session &session, QTextStream &err) const;
+    // The options given, as arguments for another command of this run.
+    QStringList forwarded(const QCommandLineParser &parser) const;
 };
 
 // Parses a command's arguments. Gives the exit code when the command ends

@@ -11,6 +11,7 @@
 #include "site/downloader.h"
 #include "site/internet.h"
 #include "state/session.h"
+#include "state/sessionfile.h"
 
 #include <functional>
 #include <memory>
@@ -46,13 +47,10 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
-    const QCommandLineOption airplane(u"airplane"_s,
-                                      u"Works from the caches only, without the network."_s);
     const QCommandLineOption action(u"action"_s,
                                     u"How the games combine with the ID list: Rep, Add, Sub, "
                                     "And, Mis or Mer (default: the settings' list action)."_s,
                                     u"ACTION"_s);
-    parser.addOption(airplane);
     parser.addOption(action);
     parser.addPositionalArgument(u"name"_s, command.nameHelp);
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
@@ -65,8 +63,6 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    if (parser.isSet(airplane))
-        session.settings.airplane_mode = true;
     if (parser.isSet(action)) {
         ListAction chosen = ListAction::Rep;
         if (!ParseListAction(parser.value(action), &chosen)) {
@@ -102,13 +98,18 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         break;
     }
 
+    // The names go where the window keeps them, so a later load (the one
+    // that follows here too) or window sees whose lists these are.
+    QString error;
+    if (!SaveListSources(session, &error))
+        err << "Can't store the list's name in the settings: " << error << Qt::endl;
+
     // As the window at its end: an empty list leaves the file as it is, so
     // that "Rep" with a mistyped or unreachable user does not wipe it.
     if (session.idList.isEmpty()) {
         out << "ID list: empty; " << GameListFileName(session) << " left as it was" << Qt::endl;
         return outcome.usersFailed > 0 ? 1 : 0;
     }
-    QString error;
     if (!SaveGameListFile(session, &error)) {
         err << "Can't write " << GameListFileName(session) << ": " << error << Qt::endl;
         return 1;
@@ -117,15 +118,13 @@ int runListLoadCommand(const QStringList &arguments, QTextStream &out, QTextStre
         << Qt::endl;
     if (outcome.autoLoadGames) {
         // The game loader reads the list just written, with the same options.
-        QStringList forwarded{arguments.value(0)};
-        for (const QCommandLineOption *o : {&common.home, &common.profile}) {
-            if (parser.isSet(*o))
-                forwarded << u"--"_s + o->names().first() << parser.value(*o);
-        }
-        for (const QString &value : parser.values(common.option))
-            forwarded << u"--option"_s << value;
-        if (parser.isSet(airplane))
-            forwarded << u"--airplane"_s;
+        // The list's names go along as well, so that a profile given for
+        // this run does not put its own user in their place.
+        QStringList forwarded = QStringList{u"tabulon-cli load"_s} + common.forwarded(parser);
+        const Settings &s = session.settings;
+        forwarded << u"--option"_s << u"user="_s + s.user << u"--option"_s
+                  << u"large_coll="_s + s.large_coll << u"--option"_s << u"geeklist="_s + s.geeklist
+                  << u"--option"_s << u"family="_s + s.family;
         const int loaded = runLoad(forwarded, out, err);
         return loaded != 0 ? loaded : (outcome.usersFailed > 0 ? 1 : 0);
     }

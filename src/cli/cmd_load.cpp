@@ -29,10 +29,7 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
-    const QCommandLineOption airplane(u"airplane"_s,
-                                      u"Works from the caches only, without the network."_s);
     const QCommandLineOption yes(u"yes"_s, u"Answers yes to every question."_s);
-    parser.addOption(airplane);
     parser.addOption(yes);
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
         return *code;
@@ -40,11 +37,9 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    if (parser.isSet(airplane))
-        session.settings.airplane_mode = true;
 
     session.idList = LoadTextFile(session.programFolder + u"gamelist.txt"_s);
-    session.substitutions = LoadChanges(ExpandPath(session.settings.change));
+    session.substitutions = LoadChanges(session.settings.dataPath(session.settings.change));
     // Without a filter file there is nothing to filter by, as in the window.
     LoadGameFilter(session.programFolder, session.gameFilter);
 
@@ -74,13 +69,18 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     case LoadOutcome::Status::Completed:
         break;
     }
+    // Files that could not be saved are named on the error stream already;
+    // the success line would claim the opposite.
+    if (!outcome.message.isEmpty())
+        return 1;
     const int skipped = qMax(0, outcome.linesRead - outcome.gamesWritten);
-    out << "Wrote " << outcome.gamesWritten << " games to " << ExpandPath(session.settings.result)
-        << ", skipped " << skipped << " lines, in " << QString::number(seconds, 'f', 2) << " s";
+    out << "Wrote " << outcome.gamesWritten << " games to "
+        << session.settings.dataPath(session.settings.result) << ", skipped " << skipped
+        << " lines, in " << QString::number(seconds, 'f', 2) << " s";
     if (!outcome.priceLabel.isEmpty())
         out << " (prices: " << outcome.priceLabel << ")";
     out << Qt::endl;
-    return outcome.message.isEmpty() ? 0 : 1;
+    return 0;
 }
 
 } // namespace tabulon::cli

@@ -31,5 +31,6 @@ int runFamily(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPrint(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runToken(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

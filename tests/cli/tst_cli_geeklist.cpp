@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "common/textfile.h"
 #include "fakesite.h"
+#include "settings/inifile.h"
 #include "tempfolder.h"
 
 #include <QJsonArray>
@@ -13,6 +14,17 @@ using namespace Qt::StringLiterals;
 
 // The geeklist and family commands from the caches (--airplane): the lists
 // are in place as earlier downloads left them.
+namespace {
+
+QString storedValue(const TempFolder &home, const QString &key)
+{
+    IniFile ini;
+    ini.load(home.file(u"tabulon.ini"_s));
+    return ini.value(u"main"_s, key, QString());
+}
+
+} // namespace
+
 class TestCliGeeklist : public QObject
 {
     Q_OBJECT
@@ -44,6 +56,12 @@ private slots:
                     u"--home"_s, home.path()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(LoadTextFile(list).value(2), u"030549,N/A,,,,,,\"Sold, thanks!\""_s);
+
+        // The list is kept as the window keeps it at its end: in the
+        // settings and, as its picker entry, in the geeklists' history.
+        const QString entry = u"Spring auction & trade 2023 \\91\\EU\\93\\ [123456]"_s;
+        QCOMPARE(storedValue(home, u"geeklist"_s), entry);
+        QCOMPARE(LoadTextFile(home.file(u"geeklist.txt"_s)), QStringList{entry});
     }
 
     void familyFromTheCache()
@@ -58,6 +76,9 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.startsWith(u"Family: Country: Germany & Austria [8374]\n"_s));
         QCOMPARE(LoadTextFile(list), (QStringList{u"000013,8"_s, u"000001"_s}));
+        QCOMPARE(storedValue(home, u"family"_s), u"Country: Germany & Austria [8374]"_s);
+        QCOMPARE(LoadTextFile(home.file(u"family.txt"_s)),
+                 QStringList{u"Country: Germany & Austria [8374]"_s});
 
         // A family that is not cached: told, the run fails, the file stays.
         r = runCli({u"family"_s, u"99"_s, u"--action"_s, u"Rep"_s, u"--airplane"_s, u"--home"_s,

@@ -3,6 +3,8 @@
 #include "common/commatext.h"
 #include "common/textfile.h"
 #include "consolerun.h"
+#include "consumers/versioncheck.h"
+#include "readonlyfolder.h"
 #include "sitepages.h"
 #include "tempfolder.h"
 
@@ -44,6 +46,16 @@ private slots:
 
     void optionsChangeTheRun()
     {
+        {
+            // A calls delay below the site's limit is raised, and told.
+            TempFolder home;
+            home.write(u"tabulon.ini"_s, "[main]\nwait=500\n");
+            const CliRun r = runCli({u"settings"_s, u"--home"_s, home.path()});
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.err.contains(u"The calls delay of 500 ms is below the site's limit: 2000 ms "
+                                    "is used."_s),
+                     qPrintable(r.err));
+        }
         TempFolder home;
         copyTree(QStringLiteral(TABULON_SOURCE_DIR "/examples/demo/"), home.path());
         const CliRun r = runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path(),
@@ -99,6 +111,48 @@ private slots:
         QVERIFY2(text.endsWith(u"\n100.00% Carcassonne (ID: 822)\n"_s), qPrintable(text));
     }
 
+    // Relative data paths name folders of the program folder, wherever the
+    // command is started from.
+    void relativePathsFollowTheProgramFolder()
+    {
+        TempFolder home;
+        TempFolder elsewhere;
+        copyTree(QStringLiteral(TABULON_SOURCE_DIR "/examples/demo/"), home.path());
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        const CliRun r = runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path(),
+                                 u"--option"_s, u"xmlpath=xml"_s, u"--option"_s,
+                                 u"imagespath=img"_s, u"--option"_s, u"result=out/result.txt"_s});
+        QDir::setCurrent(before);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"Wrote 31 games to "_s + home.file(u"out/result.txt"_s)),
+                 qPrintable(r.out));
+        QCOMPARE(LoadTextFile(home.file(u"out/result.txt"_s)).size(), 32);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Nothing can be written into the program folder: the run says which
+    // file failed and why, never its success line, and ends non-zero.
+    void readOnlyProgramFolder()
+    {
+        TempFolder home;
+        copyTree(QStringLiteral(TABULON_SOURCE_DIR "/examples/demo/"), home.path());
+        CliRun r;
+        {
+            ReadOnlyFolder guard(home.path());
+            ReadOnlyFolder images(home.file(u"img"_s));
+            if (!guard.effective())
+                QSKIP("cannot make a folder read-only here");
+            r = runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path()});
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(!r.out.contains(u"Wrote"_s), qPrintable(r.out));
+        QVERIFY2(r.err.contains(u"Cannot write "_s + home.file(u"result.txt"_s) + u": "_s),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(home.file(u"result.txt"_s)));
+    }
+
     void startFailuresAndBadOptions_data()
     {
         QTest::addColumn<QStringList>("extra");
@@ -127,7 +181,11 @@ private slots:
 
     void helpAndVersion()
     {
-        QCOMPARE(runCli({u"--version"_s}).code, 0);
+        // One version for both programs: the window's title says it too.
+        const CliRun version = runCli({u"--version"_s});
+        QCOMPARE(version.code, 0);
+        QCOMPARE(version.out, u"tabulon-cli "_s + ProgramVersion() + u'\n');
+        QVERIFY(ProgramTitle().endsWith(u"Ver "_s + ProgramVersion()));
         const CliRun help = runCli({u"load"_s, u"--help"_s});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains(u"--airplane"_s));
@@ -149,8 +207,24 @@ private slots:
             QVERIFY2(usage.out.indexOf(summary, at) > at, qPrintable(name));
             const CliRun help = runCli({name, u"--help"_s});
             QCOMPARE(help.code, 0);
-            QVERIFY2(help.out.contains(u"--home"_s), qPrintable(name));
+            QVERIFY2(help.out.startsWith(u"Usage: tabulon-cli "_s + name + u' '),
+                     qPrintable(help.out));
+            for (const char *option : {"--home", "--profile", "--option", "--airplane"})
+                QVERIFY2(help.out.contains(QLatin1String(option)),
+                         qPrintable(name + u' ' + QLatin1String(option)));
         }
+
+        // Without a command the usage is an error's text.
+        const CliRun none = runCli({});
+        QCOMPARE(none.code, 2);
+        QVERIFY(none.out.isEmpty());
+        QVERIFY(none.err.contains(u"Commands:"_s));
+
+        // The common options work with every command: airplane mode here.
+        TempFolder home;
+        const CliRun settings = runCli({u"settings"_s, u"--airplane"_s, u"--home"_s, home.path()});
+        QCOMPARE(settings.code, 0);
+        QVERIFY(settings.lines().contains(u"main/airplane_mode=1"_s));
     }
 };
 

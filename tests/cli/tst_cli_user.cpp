@@ -1,5 +1,7 @@
 #include "clirun.h"
+#include "common/commatext.h"
 #include "common/textfile.h"
+#include "settings/inifile.h"
 #include "tempfolder.h"
 
 #include <QTest>
@@ -60,6 +62,43 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.out.startsWith(u"ID list: empty"_s));
         QCOMPARE(LoadTextFile(home.file(u"gamelist.txt"_s)), lines);
+    }
+
+    // The user given on the command line is kept as the window keeps it:
+    // in the settings and the users' history, so the game load that follows
+    // (and any later load) reads the user's collection export.
+    void userIsKeptForTheGameLoad()
+    {
+        TempFolder home;
+        home.write(u"user/ann.xml"_s, fixture(u"lists/ann_v1.xml"_s));
+        home.write(u"user/ann.csv"_s, fixture(u"lists/ann_export.csv"_s));
+        home.write(u"xml/000013.xml"_s, fixture(u"site/game_13.xml"_s));
+        home.write(u"history.txt"_s, "zoe\r\n");
+
+        CliRun r = runCli({u"user"_s, u"ann"_s, u"--airplane"_s, u"--home"_s, home.path(),
+                           u"--option"_s, u"auto_load=1"_s, u"--option"_s, u"recobest=1"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(u"Wrote 1 games"_s), qPrintable(r.out));
+        auto numplays = [&] {
+            const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
+            const QStringList header = SplitCommaText(result.value(0));
+            return SplitCommaText(result.value(1)).value(header.indexOf(u"numplays"_s));
+        };
+        QCOMPARE(numplays(), u"7"_s);
+
+        IniFile ini;
+        QVERIFY(ini.load(home.file(u"tabulon.ini"_s)));
+        QCOMPARE(ini.value(u"main"_s, u"user"_s, QString()), u"ann"_s);
+        QCOMPARE(LoadTextFile(home.file(u"history.txt"_s)), (QStringList{u"ann"_s, u"zoe"_s}));
+        // A run's --option stays that run's own.
+        QCOMPARE(ini.value(u"main"_s, u"auto_load"_s, QString()), QString());
+
+        // A later load alone still knows whose collection it is.
+        QFile::remove(home.file(u"result.txt"_s));
+        r = runCli(
+            {u"load"_s, u"--airplane"_s, u"--home"_s, home.path(), u"--option"_s, u"recobest=1"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(numplays(), u"7"_s);
     }
 
     void largeCollectionReplacesTheList()

@@ -5,11 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace tabulon::test {
 
 TempFolder::TempFolder() = default;
@@ -27,41 +22,6 @@ QString TempFolder::write(const QString &name, const QByteArray &bytes) const
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     return target;
-}
-
-ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
-{
-    setImmutable(true);
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
-}
-
-ReadOnlyFolder::~ReadOnlyFolder()
-{
-    setImmutable(false);
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-bool ReadOnlyFolder::effective() const
-{
-    QFile probe(m_path + QStringLiteral("/probe"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return true;
-    probe.close();
-    probe.remove();
-    return false;
-}
-
-void ReadOnlyFolder::setImmutable(bool on)
-{
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
 }
 
 QByteArray TempFolder::read(const QString &name) const

@@ -22,24 +22,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Makes a folder refuse new entries for the lifetime of the guard: the
-// immutable flag where the file system and our rights allow it (root
-// ignores permission bits), else the permission bits.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
-    // Whether the protection really holds for this process.
-    bool effective() const;
-
-private:
-    void setImmutable(bool on);
-    QString m_path;
-};
-
 // The bytes of a fixture under tests/data/.
 QByteArray fixture(const QString &relativePath);
 QString fixturePath(const QString &relativePath);

@@ -3,6 +3,7 @@
 #include "site/curl.h"
 #include "site/downloadcontext.h"
 #include "site/downloader.h"
+#include "site/token.h"
 #include "site/transfer.h"
 
 #include <QByteArray>
@@ -84,6 +85,7 @@ private:
     int m_stallTimeoutMs = kDefaultStallTimeoutMs;
     std::function<QString()> m_tokenSource;
     std::optional<QString> m_token;
+    int m_tokenChanges = ApiTokenChanges();
     bool m_runningAtCall = false;
 };
 

@@ -4,6 +4,7 @@
 #include "common/runcontrol.h"
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
+#include "settings/settingskeys.h"
 #include "state/history.h"
 
 #include <QDir>
@@ -64,6 +65,26 @@ bool SaveSettings(const Session &session, const QString &fileName, QString *erro
         }
     }
     return ok;
+}
+
+bool SaveListSources(Session &session, QString *error)
+{
+    const QString fileName = SettingsFileName(session.programFolder);
+    IniFile ini;
+    if (!loadForRewrite(ini, fileName, error))
+        return false;
+    for (const QString &name : {u"user"_s, u"large_coll"_s, u"geeklist"_s, u"family"_s}) {
+        if (const SettingKey *key = FindSettingKey(u"main"_s, name))
+            ini.setValue(key->section, key->key, SettingValueText(*key, session.settings));
+    }
+    if (!ini.save(fileName, error))
+        return false;
+    for (HistoryList list : {HistoryList::Users, HistoryList::Geeklists, HistoryList::Families}) {
+        SortHistory(HistoryOf(session, list));
+        if (!SaveHistory(session, list, error))
+            return false;
+    }
+    return true;
 }
 
 // --- profiles ------------------------------------------------------------------

@@ -24,6 +24,13 @@ void LoadSettings(Session &session, const QString &fileName, const QSize &screen
 // non-empty history lists.
 bool SaveSettings(const Session &session, const QString &fileName, QString *error = nullptr);
 
+// Stores what the list loaders leave for later runs, as the window does when
+// it closes, without the rest of the settings (a run's own overrides stay
+// its own): keys user, large_coll, geeklist and family of section "main",
+// and the history lists of users, geeklists and families (sorted). False,
+// with the reason, when a file could not be read or written.
+bool SaveListSources(Session &session, QString *error = nullptr);
+
 // --- profiles ------------------------------------------------------------------
 // The profile names of the program folder: every "*.ini" lower-cased, except
 // the settings file, sorted.
