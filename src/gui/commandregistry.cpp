@@ -7,12 +7,14 @@
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
 #include "consumers/reportpreview.h"
+#include "site/tokendialog.h"
 
 namespace tabulon::gui {
 
 void InstallPartCommands(CommandHost &host)
 {
     // One line per part, in the order of the parts.
+    InstallTokenCommands(host);
     InstallFilterCommands(host);
     InstallGamesView(host);
     InstallPrintCommands(host);

@@ -12,7 +12,9 @@ namespace tabulon {
 
 QString ProgramVersion()
 {
-    return u"1.29"_s;
+    // The build's one version number (the project's in CMakeLists.txt), the
+    // same that tabulon-cli --version prints.
+    return QStringLiteral(TABULON_VERSION);
 }
 
 QString ProgramTitle(const QString &suffix)

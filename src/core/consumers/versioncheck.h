@@ -7,8 +7,9 @@ namespace tabulon {
 class Downloader;
 struct Session;
 
-// The version this program announces in its title and compares against.
-QString ProgramVersion(); // "1.29"
+// The version this program announces in its title and compares against:
+// the build's version ("1.29"), which tabulon-cli --version prints too.
+QString ProgramVersion();
 // "Tabulon64 - Ver 1.29", followed by the suffix when one is given.
 QString ProgramTitle(const QString &suffix = QString());
 
