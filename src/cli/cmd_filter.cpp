@@ -35,7 +35,7 @@ int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    const QString resultFile = ExpandPath(session.settings.result);
+    const QString resultFile = session.settings.dataPath(session.settings.result);
     if (resultFile.isEmpty() || !QFileInfo(resultFile).isFile()) {
         err << "Result file not found <" << session.settings.result << ">" << Qt::endl;
         return 1;

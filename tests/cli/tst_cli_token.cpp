@@ -27,19 +27,6 @@ class TestCliToken : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_oldToken = qgetenv("TABULON_API_TOKEN");
-        qunsetenv("TABULON_API_TOKEN");
-    }
-    void cleanup()
-    {
-        if (m_oldToken.isNull())
-            qunsetenv("TABULON_API_TOKEN");
-        else
-            qputenv("TABULON_API_TOKEN", m_oldToken);
-    }
-
     // set, status, clear: the token goes from standard input into the
     // keychain and out again, and is never printed.
     void setStatusClear()
@@ -109,9 +96,6 @@ private slots:
         QVERIFY(r.out.isEmpty());
         QVERIFY(!keychain.stored);
     }
-
-private:
-    QByteArray m_oldToken;
 };
 
 QTEST_GUILESS_MAIN(TestCliToken)

@@ -17,17 +17,6 @@ class TestTokenDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_oldToken = qgetenv("TABULON_API_TOKEN");
-        qunsetenv("TABULON_API_TOKEN");
-    }
-    void cleanup()
-    {
-        if (!m_oldToken.isNull())
-            qputenv("TABULON_API_TOKEN", m_oldToken);
-    }
-
     // The token goes from a password field into the keychain, leaves the
     // field at once, and comes out again with "Remove".
     void storeAndRemove()
@@ -76,9 +65,6 @@ private slots:
         w.get<QAction>(u"actSiteToken"_s)->trigger();
         QVERIFY(opened);
     }
-
-private:
-    QByteArray m_oldToken;
 };
 
 QTEST_MAIN(TestTokenDialog)

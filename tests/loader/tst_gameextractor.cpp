@@ -181,7 +181,9 @@ private slots:
                 R"(7.5,{},"Card Game\13\Fantasy","Hand Management\13\Set Collection","Nice one",)"
                 R"(N,R,B,R,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,)"
                 // (an apostrophe inside a raw string confuses moc)
-                "\"First paragraph.It's a &quot;voyage&quot; &mdash; with \\34\\quotes\\34\\."
+                // Entities the site escaped twice are decoded; the removed
+                // breaks leave a blank.
+                "\"First paragraph. It's a \\34\\voyage\\34\\ — with \\34\\quotes\\34\\."
                 "\\13\\Last line.\","
                 R"(N,0,,)"
                 R"("500","Old Voyage","501\13\502","New \34\Voyage\34\\13\Voyage Reborn",)"
@@ -235,7 +237,7 @@ private slots:
                     R"(1234,7.61234,7.29819,240,55,300,100,2.5,1.3,0,2000,20,30,400,)"
                     R"(7.5,"013001.jpg","Card Game\13\Fantasy","Hand Management\13\Set Collection",)"
                     R"("Nice one",N,R,B,R,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,)") +
-                QStringLiteral("\"First paragraph.It's a &quot;voyage&quot...\",") +
+                QStringLiteral("\"First paragraph. It's a \\34\\voyage\\34\\ —...\",") +
                 QStringLiteral(
                     R"(N,0,,)"
                     R"("500","Old Voyage","501|502","New \34\Voyage\34\|Voyage Reborn",)"
@@ -523,7 +525,7 @@ private slots:
             QStringLiteral(R"(4321,"Dragons & Dungeons","","","",0,0,0,0,0,0,0,,,,,,,,,,,,,,,,{},)"
                            R"("Fantasy RPGs\13\Expansion for Base-game","Dice Pool","",)"
                            R"(N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,)"
-                           R"("Line oneLine twoLine &quot;three&quot;",N,0,,)"
+                           R"("Line oneLine twoLine \34\three\34\",N,0,,)"
                            R"("","","","","","","","","","","","",0,0.00,0,0,)"
                            R"("","D20 System","Forgotten Coast\13\Unnumbered Setting",0.00,)"
                            R"("Drachen & Dämonen","",,,,,,"","")"));

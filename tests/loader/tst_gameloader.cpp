@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
         QCOMPARE(outcome.gamesWritten, 1);
         const QStringList lines = f.resultLines();
-        QCOMPARE(ids(lines), QStringList{u"4321"_s});
+        QCOMPARE(GameIds(lines), QStringList{u"4321"_s});
         QCOMPARE(f.field(lines[1], u"name"_s), u"Dragons & Dungeons"_s);
 
         // A version-1 document whose element has an "id" but another

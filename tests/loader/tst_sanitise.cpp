@@ -140,8 +140,9 @@ private slots:
     {
         SanitiseOptions o;
         // Sanitised first, so a decoded entity is not sanitised again.
+        // The closed paragraph leaves its blank before the escaped break.
         QCOMPARE(CleanText(u"<p>Tom &amp; \"Jerry\"</p>\n&#91;x&#93;"_s, o),
-                 u"Tom & \\34\\Jerry\\34\\\\13\\[x]"_s);
+                 u"Tom & \\34\\Jerry\\34\\ \\13\\[x]"_s);
     }
 
     // A limited description stops reading early; these are the texts where

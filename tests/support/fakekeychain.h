@@ -2,18 +2,32 @@
 
 #include "site/token.h"
 
+#include <QByteArray>
+
 #include <optional>
 
 namespace tabulon::test {
 
 // A keychain in memory, put in place of the system's for its lifetime, so
-// that no test needs a desktop keyring. `failing` makes every call fail as a
-// locked keychain would.
+// that no test needs a desktop keyring; the token variable of the
+// environment is set aside meanwhile, so the keychain is what counts.
+// `failing` makes every call fail as a locked keychain would.
 class FakeKeychain : public TokenKeychain
 {
 public:
-    FakeKeychain() { SetApiTokenKeychain(this); }
-    ~FakeKeychain() override { SetApiTokenKeychain(nullptr); }
+    FakeKeychain() : m_variable(qgetenv("TABULON_API_TOKEN"))
+    {
+        qunsetenv("TABULON_API_TOKEN");
+        SetApiTokenKeychain(this);
+    }
+    ~FakeKeychain() override
+    {
+        SetApiTokenKeychain(nullptr);
+        if (m_variable.isNull())
+            qunsetenv("TABULON_API_TOKEN");
+        else
+            qputenv("TABULON_API_TOKEN", m_variable);
+    }
     FakeKeychain(const FakeKeychain &) = delete;
     FakeKeychain &operator=(const FakeKeychain &) = delete;
 
@@ -42,6 +56,7 @@ public:
     bool failing = false;
 
 private:
+    QByteArray m_variable;
     static bool fail(QString *error)
     {
         if (error)

@@ -19,7 +19,9 @@ QString DecodeNumericEntities(const QString &text);
 QString DecodeForTable(const QString &text, bool doubleQuotes);
 // The common named entities (punctuation and signs the site's texts use
 // among them) and the Latin-1 letters, only when "&" occurs.
-QString DecodeNamedEntities(const QString &text);
+// Without angleBrackets "&lt;" and "&gt;" stay: a text that markup is
+// stripped from later must not grow tags (or an unclosed "<") of its own.
+QString DecodeNamedEntities(const QString &text, bool angleBrackets = true);
 // The site escapes the entities of some texts twice (collection comments,
 // geeklist texts, descriptions), so after the XML parse they still read
 // "&#039;", "&quot;" or "&eacute;". Decodes that second layer: the

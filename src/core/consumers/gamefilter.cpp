@@ -109,7 +109,7 @@ ApplyFilterOutcome ApplyGameFilter(Session &session)
     QStringList filtered = session.slResult;
     outcome.removed = RemoveFilteredGames(filtered, session.gameFilter);
     const Settings &settings = session.settings;
-    if (!SaveResultFile(filtered, ExpandPath(settings.result), settings.save_unicode,
+    if (!SaveResultFile(filtered, settings.dataPath(settings.result), settings.save_unicode,
                         &outcome.error)) {
         outcome.saved = false;
         outcome.removed = 0;

@@ -345,7 +345,7 @@ void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine
     // tens of kilobytes, of which a limited field needs only the start.
     if (m_settings.descri) {
         const int limit = m_settings.limitdesc ? std::max(0, m_settings.chardesc) : -1;
-        m_description = DescriptionTextUtf8(m_descriptionUtf8, m_sanitise, m_rpgs, limit);
+        m_description = SiteDescriptionText(m_descriptionUtf8, m_sanitise, m_rpgs, limit);
     }
 
     // The collection entry, found by the line's collection ID (padded to six

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <limits>
 
@@ -581,6 +582,26 @@ QString DescriptionTextUtf8(QByteArrayView utf8, const SanitiseOptions &options,
         }
     }
     return DescriptionText(QString::fromUtf8(utf8), options, dropLineFeeds, limit);
+}
+
+QString SiteDescriptionText(QByteArrayView utf8, const SanitiseOptions &options, bool dropLineFeeds,
+                            int limit)
+{
+    // Most descriptions hold no named entity: they keep the quick way from
+    // the bytes.
+    static const QByteArray marker = QStringView(kAmpMarker).toLatin1();
+    bool named = false;
+    for (qsizetype i = utf8.indexOf('&'); i >= 0 && !named; i = utf8.indexOf('&', i + 1))
+        named = i + 1 < utf8.size() && std::isalpha(uchar(utf8[i + 1]));
+    for (qsizetype i = utf8.indexOf(marker); i >= 0 && !named; i = utf8.indexOf(marker, i + 1)) {
+        const qsizetype next = i + marker.size();
+        named = next < utf8.size() && std::isalpha(uchar(utf8[next]));
+    }
+    if (!named)
+        return DescriptionTextUtf8(utf8, options, dropLineFeeds, limit);
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QString::fromUtf16(kAmpMarker), QStringLiteral("&"));
+    return DescriptionText(DecodeNamedEntities(text, false), options, dropLineFeeds, limit);
 }
 
 QString BlankOutSeparator(const QString &name, const QString &separator)

@@ -43,6 +43,12 @@ QString CleanText(const QString &text, const SanitiseOptions &options);
 // every reader. Decoded breaks get the sanitiser's escape; other control
 // characters go.
 QString SettleDecoded(QString text, const SanitiseOptions &options);
+// The description as the site's game document holds it (entities escaped
+// twice): the named entities of the second layer decoded first ("&quot;",
+// "&mdash;", "&eacute;"; "&lt;" and "&gt;" stay text), then
+// DescriptionTextUtf8.
+QString SiteDescriptionText(QByteArrayView utf8, const SanitiseOptions &options,
+                            bool dropLineFeeds, int limit);
 // A game's description as its result field holds it: CleanText, line feeds
 // removed when dropLineFeeds, SettleDecoded, and then, when limit is not
 // negative and the text is longer, cut to limit characters (never between

@@ -68,7 +68,7 @@ void InstallGamesView(CommandHost &host)
             return;
         Session &session = host.session();
         RunControl &run = host.runControl();
-        const QString file = ExpandPath(session.settings.result);
+        const QString file = session.settings.dataPath(session.settings.result);
         if (file.isEmpty() || !QFileInfo::exists(file)) {
             run.message(u"Result file not found <"_s + session.settings.result + u'>');
             return;
@@ -85,7 +85,7 @@ void InstallGamesView(CommandHost &host)
         for (qsizetype i = 1; i < lines.size(); ++i)
             passes.append(matcher.matches(lines.at(i)));
         dm.ProgressBar = &run;
-        dm.pictureFolder = ExpandFolder(session.settings.imagespath);
+        dm.pictureFolder = session.settings.dataFolder(session.settings.imagespath);
         GamesLoadReport report;
         const bool active = dm.LoadGamesLines(lines, false, &report);
         const bool stopped = !run.inProgress();
