@@ -2,11 +2,13 @@
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
 #include "consumers/reportpreview.h"
+#include "fakekeychain.h"
 #include "fakesite.h"
 #include "guitest.h"
 #include "loader/sepaedit.h"
 #include "prompter.h"
 #include "settings/pathswindow.h"
+#include "site/tokendialog.h"
 #include "tempfolder.h"
 
 #include <QAction>
@@ -285,6 +287,20 @@ private slots:
         w.get<QAction>(u"actPrint"_s)->trigger();
         QVERIFY(saved);
         QVERIFY(w.prompter->messages.isEmpty());
+    }
+
+    void tokenDialog()
+    {
+        FakeKeychain keychain;
+        keychain.stored = u"stored-token"_s;
+        gui::TfrmToken dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(named<QLineEdit>(&dialog, u"edtToken"_s), u"typed-token"_s);
+        QTest::qWait(20);
+        const QString file = QStringLiteral(TABULON_BIN_DIR "/../screenshots/token.png");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QVERIFY(dialog.grab().toImage().save(file));
     }
 };
 

@@ -47,8 +47,8 @@ QString SettleDecoded(QString text, const SanitiseOptions &options);
 // twice): the named entities of the second layer decoded first ("&quot;",
 // "&mdash;", "&eacute;"; "&lt;" and "&gt;" stay text), then
 // DescriptionTextUtf8.
-QString SiteDescriptionText(QByteArrayView utf8, const SanitiseOptions &options,
-                            bool dropLineFeeds, int limit);
+QString SiteDescriptionText(QByteArrayView utf8, const SanitiseOptions &options, bool dropLineFeeds,
+                            int limit);
 // A game's description as its result field holds it: CleanText, line feeds
 // removed when dropLineFeeds, SettleDecoded, and then, when limit is not
 // negative and the text is longer, cut to limit characters (never between
