@@ -14,7 +14,7 @@ namespace tabulon {
 
 LoaderSideData::LoaderSideData(Session &session, RunControl &run, Downloader &downloader)
     : m_session(session), m_run(run), m_downloader(downloader),
-      m_imagesFolder(ExpandFolder(session.settings.imagespath))
+      m_imagesFolder(session.settings.dataFolder(session.settings.imagespath))
 {
 }
 

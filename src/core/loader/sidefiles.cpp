@@ -16,7 +16,7 @@ namespace tabulon {
 
 QString CsvFolder(const Settings &settings, bool *ok)
 {
-    const QString folder = ExpandFolder(settings.csvpath);
+    const QString folder = settings.dataFolder(settings.csvpath);
     const bool exists = EnsureFolder(folder);
     if (ok)
         *ok = exists;

@@ -72,7 +72,7 @@ QString UserExtendedInfo(Session &session, RunControl &run, Downloader &download
                          const QString &sName, const std::function<void(const QString &)> &labMess)
 {
     const Settings &s = session.settings;
-    const QString folder = ExpandFolder(s.userpath);
+    const QString folder = s.dataFolder(s.userpath);
     if (!EnsureFolder(folder))
         return QString();
     if (labMess)
