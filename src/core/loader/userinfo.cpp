@@ -53,7 +53,7 @@ bool obtainUserDocument(Session &session, RunControl &run, Downloader &downloade
             run.processEvents();
             if (!run.inProgress())
                 return false;
-            run.waitMs(10 * s.wait);
+            run.waitMs(10 * CallsDelayMs(s));
             if (!run.inProgress())
                 return false;
         }
