@@ -84,6 +84,8 @@ class TestSideDownloadsSite : public QObject
         Settings &s = session.settings;
         session.site.base = m_site.base();
         session.idList = {u"13"_s, u"822"_s};
+        // No spacing between requests to the stand-in site.
+        s.hiddenfeature = true;
         s.wait = 0;
         s.price = false;
         s.images = ImagesMode::None;

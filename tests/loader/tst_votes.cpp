@@ -325,7 +325,7 @@ private slots:
             << fixture(u"loader/side/user_mara.xml"_s) << false << 1 << qint64(0) << false;
         QTest::addRow("a placeholder forever")
             << fixture(u"site/placeholder.xml"_s) << false << kUserDocumentAttempts
-            << qint64((kUserDocumentAttempts - 1) * 10 * 100) << true;
+            << qint64((kUserDocumentAttempts - 1) * 10 * 2000) << true;
         QTest::addRow("never arrives")
             << QByteArray() << false << kUserDocumentAttempts << qint64(0) << true;
         QTest::addRow("airplane mode without it") << QByteArray() << true << 1 << qint64(0) << true;
@@ -338,7 +338,7 @@ private slots:
         QFETCH(qint64, waitedMs);
         QFETCH(bool, empty);
         Harness h;
-        h.session.settings.wait = 100;
+        h.session.settings.wait = 2000; // the least delay the site allows
         h.session.settings.airplane_mode = airplane;
         FakeDownloader site;
         if (!answer.isEmpty())
@@ -368,7 +368,7 @@ private slots:
 
         // Stop during the wait for a placeholder ends at once.
         h.session.settings.airplane_mode = false;
-        h.session.settings.wait = 100;
+        h.session.settings.wait = 2000; // the least delay the site allows
         site.bodies.insert(UserUrl(h.session.site, u"ann"_s, false),
                            fixture(u"site/placeholder.xml"_s));
         h.run.onProcessEvents = [&](int) {
@@ -377,7 +377,7 @@ private slots:
         };
         QCOMPARE(UserExtendedInfo(h.session, h.run, site, u"ann"_s, {}), QString());
         QCOMPARE(site.requests.size(), 1);
-        QCOMPARE(h.run.waitedMs, 1000);
+        QCOMPARE(h.run.waitedMs, 20000);
     }
 
     void unknownUserGivesEmptyValues()
