@@ -51,8 +51,12 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
     PrintScope scope(dm, run);
     const QString templateSetting =
         request.templateFile.isEmpty() ? session.settings.printtemplate : request.templateFile;
-    const QString templateFile = ExpandPath(templateSetting);
-    const QString resultFile = ExpandPath(session.settings.result);
+    // A template named on the command line is the person's path; stored paths
+    // are read under the program folder like every other data path.
+    const QString templateFile = request.templateFile.isEmpty()
+                                     ? session.settings.dataPath(templateSetting)
+                                     : ExpandPath(templateSetting);
+    const QString resultFile = session.settings.dataPath(session.settings.result);
     const QString pdfFile =
         !request.pdfFile.isEmpty() ? request.pdfFile : RemoveExtension(templateFile) + u".pdf"_s;
 
@@ -70,7 +74,7 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
     dm.ProgressBar = &run;
     if (!dm.GamesLoaded || !dm.tbGames.isActive()) {
         run.setStatus(StatusField::Current, u"Reading the games table"_s);
-        dm.pictureFolder = ExpandFolder(session.settings.imagespath);
+        dm.pictureFolder = session.settings.dataFolder(session.settings.imagespath);
         GamesLoadReport load;
         const bool active = dm.LoadGames(resultFile, false, &load);
         if (load.stopped || !run.inProgress())
