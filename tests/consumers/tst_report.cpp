@@ -278,7 +278,7 @@ private slots:
 
     void sortSpecification_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("sortText");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QString>("error");
         const QString bad = u"Invalid IndexFieldNames format!"_s;
@@ -308,21 +308,21 @@ private slots:
     }
     void sortSpecification()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, sortText);
         QFETCH(QStringList, order);
         QFETCH(QString, error);
         Games games;
         TDM dm;
         games.load(dm);
         QString why;
-        QCOMPARE(dm.Report_setSort(spec, &why), error.isEmpty());
+        QCOMPARE(dm.Report_setSort(sortText, &why), error.isEmpty());
         QCOMPARE(why, error);
         if (error.isEmpty())
             QCOMPARE(names(dm.tbGames), order);
 
-        // Through a template, a bad specification stops it.
-        const TemplateRun run =
-            RunReportTemplate(dm, {u"SORT,\""_s + spec + u'"', u"SHAPE,0,0,1,1,x,#000000,,1"_s});
+        // Through a template, a bad sort order stops it.
+        const TemplateRun run = RunReportTemplate(
+            dm, {u"SORT,\""_s + sortText + u'"', u"SHAPE,0,0,1,1,x,#000000,,1"_s});
         QCOMPARE(run.error, error);
         QCOMPARE(dm.Report.lsShape.isEmpty(), !error.isEmpty());
     }

@@ -115,7 +115,7 @@ QString ReportPageText(const QString &text, int page, int pageCount);
 // inside it does not split. Items are not trimmed.
 QStringList SplitTemplateLine(QStringView line);
 
-// The sort specification of the games table: column names separated by ";"
+// The sort order of the games table, as text: column names separated by ";"
 // or ",", each optionally followed by ASC or DESC and by CIS, CS or BIN.
 // On failure, error says why ("Invalid IndexFieldNames format!" for a
 // malformed list).
@@ -127,7 +127,7 @@ struct ReportSortResult
 
 // Obeys a print template's lines in order on the report of dm. Lines whose
 // command is unknown, whose item count is not the command's or whose numbers
-// do not parse are skipped. A bad colour or sort specification stops at
+// do not parse are skipped. A bad colour or sort order stops at
 // once: the error says why and the caller discards the report's elements.
 struct TemplateRun
 {

@@ -17,7 +17,7 @@ enum class PrintOutcome {
     TemplateNotFound, // "Print template not found <…>"
     ResultNotFound,   // "Result file not found <…>"
     LoadFailed,       // the games table could not be loaded
-    TemplateError,    // a bad colour or sort specification
+    TemplateError,    // a bad colour or sort order
     WriteFailed,      // the PDF could not be written
     Stopped,
 };

@@ -90,7 +90,7 @@ public:
     // and the elements stay.
     void Report_Init(bool bPDF, const QString &sFilename);
     // Sets the games table's order; false, with the reason, when the
-    // specification is malformed or names an unknown column.
+    // order text is malformed or names an unknown column.
     bool Report_setSort(const QString &sPara, QString *error);
     void Report_setHeaders(const QString &sParaL, const QString &sParaC, const QString &sParaR);
     void Report_setFooters(const QString &sParaL, const QString &sParaC, const QString &sParaR);
