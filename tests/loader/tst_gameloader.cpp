@@ -138,6 +138,29 @@ private slots:
 
     // The RPG genre reads the version-2 family document, whose item names
     // its ID in "id"; the other genres keep version 1's "objectid".
+    // Only a positive number names a game: "-13" and "0" are passed over
+    // like text, not asked of the site.
+    void idsMustBePositive_data()
+    {
+        QTest::addColumn<bool>("singleCall");
+        QTest::addRow("one call per game") << false;
+        QTest::addRow("single call") << true;
+    }
+    void idsMustBePositive()
+    {
+        QFETCH(bool, singleCall);
+        Fixture f;
+        f.session.settings.airplane_mode = false;
+        FakeDownloader site;
+        site.serve = [](const QString &, int) { return answer(game(13, "Harbour")); };
+        f.session.idList = {u"-13"_s, u"0"_s, u"-0x0d"_s, u"13"_s};
+        QCOMPARE(f.load(site, singleCall).status, LoadOutcome::Status::Completed);
+        QCOMPARE(site.requests.size(), 1);
+        QVERIFY2(site.requests[0].url.contains(u"/boardgame/13?"_s),
+                 qPrintable(site.requests[0].url));
+        QCOMPARE(GameIds(f.resultLines()), QStringList{u"13"_s});
+    }
+
     void rpgFamilyDocumentThroughTheLoader()
     {
         Fixture f;

@@ -48,6 +48,13 @@ private slots:
                                   << b + u"/xmlapi/geeklist/99"_s;
         QTest::addRow("geeklist comments")
             << GeeklistUrl(site, u"99"_s, true) << b + u"/xmlapi/geeklist/99?comments=1"_s;
+        // Names that would read as path steps stay names.
+        QTest::addRow("collection v1 of '..'")
+            << CollectionV1Url(site, u".."_s) << b + u"/xmlapi/collection/%2E%2E"_s;
+        QTest::addRow("collection pages of '.'") << CollectionPageUrl(site, u"."_s, u"?page=1"_s)
+                                                 << b + u"/collection/user/%2E?page=1"_s;
+        QTest::addRow("geeklist '..'")
+            << GeeklistUrl(site, u".."_s, false) << b + u"/xmlapi/geeklist/%2E%2E"_s;
         QTest::addRow("family") << FamilyUrl(site, u"8374"_s) << b + u"/xmlapi2/family?id=8374"_s;
         QTest::addRow("search") << SearchUrl(site, u"cat"_s) << b + u"/xmlapi/search?search=cat"_s;
         QTest::addRow("guild") << GuildMembersUrl(site, u"5"_s, 2)

@@ -477,6 +477,52 @@ private slots:
         QVERIFY(env.run.questions.isEmpty());
     }
 
+    // The token reaches curl on standard input only: its environment, which
+    // every process of the user can read, goes without the variable.
+    void curlEnvironmentHoldsNoToken()
+    {
+        TempFolder tools;
+        tools.write(u"curl"_s,
+                    "#!/bin/sh\n/usr/bin/env > \"$0.env\"\n/bin/cat > \"$0.stdin\"\nexit 7\n");
+        QFile::setPermissions(tools.file(u"curl"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        const QByteArray oldToken = qgetenv("TABULON_API_TOKEN");
+        qputenv("PATH", QFile::encodeName(tools.path()));
+        qputenv("TABULON_API_TOKEN", kToken.toLatin1());
+        {
+            Env env(m_site, true);
+            try {
+                env.get(m_site.base() + kGamePath);
+            } catch (const DownloadError &) {
+            }
+        }
+        qputenv("PATH", oldPath);
+        qputenv("TABULON_API_TOKEN", oldToken);
+        const QByteArray environment = tools.read(u"curl.env"_s);
+        QVERIFY(environment.contains("PATH="));
+        QVERIFY(!environment.contains(kToken.toLatin1()));
+        QVERIFY(!environment.contains("TABULON_API_TOKEN"));
+        QVERIFY(tools.read(u"curl.stdin"_s).contains(kToken.toLatin1()));
+    }
+
+    // An address whose path holds a "." or ".." step (a user or list of that
+    // name) would ask for another document than its own: it is not sent.
+    void dotStepsAreNotSent_data() { engineRows(); }
+    void dotStepsAreNotSent()
+    {
+        QFETCH(bool, curl);
+        if (skipWithoutCurl(curl))
+            QSKIP("curl is not installed");
+        Env env(m_site, curl);
+        for (const QString &path : {u"/xmlapi/collection/%2E%2E?own=1"_s,
+                                    u"/xmlapi/collection/.."_s, u"/collection/user/./x"_s}) {
+            QVERIFY2(!env.error(m_site.base() + path).isEmpty(), qPrintable(path));
+            QVERIFY(!QFileInfo::exists(env.target));
+        }
+        QCOMPARE(m_site.requestCount(), 0);
+    }
+
     void tokenComesFromTheEnvironmentFirst()
     {
         const QByteArray old = qgetenv("TABULON_API_TOKEN");

@@ -1,5 +1,7 @@
 #include "lists/collectionloader.h"
 
+#include "common/commatext.h"
+
 #include "common/paths.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
@@ -48,8 +50,9 @@ CollectionItem readItem(pugi::xml_node node, const SanitiseOptions &sanitise)
     item.objectId = TDMXML::attr(node, "objectid");
     item.collId = TDMXML::attr(node, "collid");
     // A pretty-printed answer puts the addresses on lines of their own.
-    item.image = TDMXML::text(node.child("image")).trimmed();
-    item.thumbnail = TDMXML::text(node.child("thumbnail")).trimmed();
+    // A line break left inside would end the list line early.
+    item.image = TDMXML::text(node.child("image")).trimmed().remove(u'\r').remove(u'\n');
+    item.thumbnail = TDMXML::text(node.child("thumbnail")).trimmed().remove(u'\r').remove(u'\n');
     item.comment = SanitiseSiteText(TDMXML::text(node.child("comment")), sanitise);
     item.comment.remove(u'\r');
     item.comment.remove(u'\n');
@@ -78,14 +81,20 @@ bool passesStatusBoxes(const CollectionItem &item, const std::array<TriState, 8>
 
 QString collectionLine(const CollectionItem &item, const QString &user, bool exportStatus)
 {
-    QStringList fields = {PaddedId(item.objectId),  item.rating,
-                          QuotedForm(item.image),   QuotedForm(item.thumbnail),
-                          QuotedForm(item.comment), PaddedId(item.collId),
+    // The site's plain values go through the writing rule: a rating such as
+    // "7, 5" stays one item and the items after it keep their places.
+    const auto plain = [](const QString &value) { return JoinCommaText({value}); };
+    QStringList fields = {plain(PaddedId(item.objectId)),
+                          plain(item.rating),
+                          QuotedForm(item.image),
+                          QuotedForm(item.thumbnail),
+                          QuotedForm(item.comment),
+                          plain(PaddedId(item.collId)),
                           QuotedForm(user)};
     if (exportStatus) {
         for (bool flag : item.flags)
             fields.append(flag ? u"1"_s : u"0"_s);
-        fields.append(item.date);
+        fields.append(plain(item.date));
     }
     return fields.join(u',');
 }

@@ -41,12 +41,17 @@ inline QString NumberOrZero(const QString &text)
     return ok && i == n ? trimmed : QStringLiteral("0");
 }
 
+// A double quote inside is doubled, as the comma-text rule reads it back:
+// a list line edited by hand may carry one into the item.
 inline QString PlainQuotes(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
-    out += text;
+    if (text.contains(u'"'))
+        out += QString(text).replace(u'"', QStringLiteral("\"\""));
+    else
+        out += text;
     out += u'"';
     return out;
 }

@@ -50,6 +50,16 @@ QSet<qint64> oldResultIds(const QString &fileName)
     return ids;
 }
 
+// A game ID names a game only when it is a positive integer: "-13" or "0"
+// would be sent to the site as they are.
+std::optional<qint64> gameIdOf(QStringView item)
+{
+    const std::optional<int> id = ParseInteger(item);
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return *id;
+}
+
 QString statusText(int index, int count, const QString &lastName, qint64 id)
 {
     const double percent = (index + 1) * 100.0 / count;
@@ -206,7 +216,7 @@ void GameLoader::planBatches(RunState &state) const
     for (int b = 0; b < batches; ++b) {
         QStringList ids;
         for (int i = b * kBatchSize; i < qMin(state.count, (b + 1) * kBatchSize); ++i) {
-            if (const auto id = ParseInteger(FirstCommaItem(state.lines[i])))
+            if (const auto id = gameIdOf(FirstCommaItem(state.lines[i])))
                 ids.append(QString::number(*id));
         }
         state.batchUrls.append(gameUrl(ids.join(u',')));
@@ -220,7 +230,7 @@ void GameLoader::loadGame(RunState &state, int index)
 {
     const Settings &settings = state.settings;
     const IdListLine line = ParseIdListLine(state.lines[index]);
-    const auto parsedId = ParseInteger(line.id());
+    const auto parsedId = gameIdOf(line.id());
     if (!parsedId)
         return;
     const qint64 id = *parsedId;

@@ -98,7 +98,7 @@ const ResultColumns &GameExtractor::standardColumns()
              for (const QString &number : g.m_numbers)
                  v << number;
          }},
-        {{u"userrating"_s}, [](G g, L v) { v << g.m_line.rating(); }},
+        {{u"userrating"_s}, [](G g, L v) { v << JoinCommaText({g.m_line.rating()}); }},
         {{u"image"_s},
          [](G g, L v) {
              QString image = g.m_image;
@@ -259,8 +259,10 @@ const ResultColumns &GameExtractor::standardColumns()
         {{u"comments_GL"_s}, [](G g, L v) { v << PlainQuotes(g.m_line.geeklistText()); }},
         {{u"thumbs_GL"_s, u"sold_GL"_s, u"price_GL"_s, u"currency_GL"_s, u"user_GL"_s},
          [](G g, L v) {
-             v << g.m_line.thumbs() << g.m_line.sold() << g.m_line.price() << g.m_line.currency()
-               << g.m_line.poster();
+             // Taken from the site as they are: one holding a blank or a comma
+             // (a poster's name, say) is quoted so it stays one item.
+             v << JoinCommaText({g.m_line.thumbs(), g.m_line.sold(), g.m_line.price(),
+                                 g.m_line.currency(), g.m_line.poster()});
          }},
         {{u"tags"_s}, [](G g, L v) { v << TagsField(g.m_tags.site, g.m_settings); }},
         {{u"tags_user"_s}, [](G g, L v) { v << TagsField(g.m_tags.user, g.m_settings); }},

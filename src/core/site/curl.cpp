@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/runcontrol.h"
+#include "site/token.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -93,6 +94,11 @@ HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const Q
     m_lastArguments = args;
 
     QProcess curl;
+    // The token reaches curl on standard input only; a child's environment
+    // can be read by every process of the same user.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromUtf16(kTokenVariable));
+    curl.setProcessEnvironment(environment);
     curl.setProgram(program);
     curl.setArguments(args);
     curl.start();

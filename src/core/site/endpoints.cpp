@@ -18,6 +18,16 @@ QString num(qint64 value)
     return QString::number(value);
 }
 
+// A name that stands as a step of the path: "." and ".." would otherwise be
+// read as "this folder" and "the folder above", and the request would go to
+// another address than the name's.
+QString pathStep(const QString &name)
+{
+    if (name == u"."_s || name == u".."_s)
+        return QString(u"%2E"_s).repeated(name.size());
+    return name;
+}
+
 } // namespace
 
 QString SiteBase(const SiteConfig &site)
@@ -73,7 +83,7 @@ QString RatedCollectionUrl(const SiteConfig &site, const QString &user)
 
 QString CollectionV1Url(const SiteConfig &site, const QString &user)
 {
-    return SiteBase(site) + u"/xmlapi/collection/"_s + user;
+    return SiteBase(site) + u"/xmlapi/collection/"_s + pathStep(user);
 }
 
 QString CollectionV2Url(const SiteConfig &site, const QString &user, const QString &tail)
@@ -84,7 +94,8 @@ QString CollectionV2Url(const SiteConfig &site, const QString &user, const QStri
 
 QString GeeklistUrl(const SiteConfig &site, const QString &id, bool comments)
 {
-    return SiteBase(site) + u"/xmlapi/geeklist/"_s + id + (comments ? u"?comments=1"_s : QString());
+    return SiteBase(site) + u"/xmlapi/geeklist/"_s + pathStep(id) +
+           (comments ? u"?comments=1"_s : QString());
 }
 
 QString FamilyUrl(const SiteConfig &site, const QString &id)
@@ -122,7 +133,7 @@ QString CollectionCsvUrl(const SiteConfig &site, const QString &genre, const QSt
 
 QString CollectionPageUrl(const SiteConfig &site, const QString &user, const QString &tail)
 {
-    return SiteBase(site) + u"/collection/user/"_s + user + tail;
+    return SiteBase(site) + u"/collection/user/"_s + pathStep(user) + tail;
 }
 
 QString AdvancedSearchPageUrl(const SiteConfig &site, int page, const QString &tail)

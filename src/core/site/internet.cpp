@@ -48,6 +48,32 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            a.port(defaultPort) == b.port(defaultPort);
 }
 
+// True when a step of the address's path is "." or ".." (also written as
+// "%2E"): the address would be cut short on its way out and ask for
+// another document (a user named ".." for his collection would get the
+// list of every service). Read from the text as given, before any parsing
+// has resolved the steps.
+bool hasDotStep(const QString &address)
+{
+    qsizetype start = address.indexOf(u"://"_s);
+    start = start < 0 ? 0 : address.indexOf(u'/', start + 3);
+    if (start < 0)
+        return false;
+    qsizetype end = address.size();
+    for (const QChar c : {u'?', u'#'}) {
+        const qsizetype at = address.indexOf(c, start);
+        if (at >= 0)
+            end = qMin(end, at);
+    }
+    const QStringList steps = address.mid(start, end - start).split(u'/');
+    for (const QString &step : steps) {
+        const QString decoded = QUrl::fromPercentEncoding(step.toLatin1());
+        if (decoded == u"."_s || decoded == u".."_s)
+            return true;
+    }
+    return false;
+}
+
 QString shown(const QUrl &url)
 {
     return url.toDisplayString(QUrl::RemoveUserInfo);
@@ -183,6 +209,9 @@ bool TDMInternet::download(const QString &url, const QString &target)
     const bool useCurl = m_context.engineAlt;
     if (!isWebUrl(first))
         return false;
+    if (hasDotStep(url))
+        throw DocumentUnavailable(u"Not sent, a name in the address reads as a folder step: "_s +
+                                  url);
     if (first.scheme() == u"https" && !SSLLibrariesPresent())
         return false;
     if (useCurl && !TDMcurl::CurlPresent())
