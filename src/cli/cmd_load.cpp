@@ -80,7 +80,9 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (!outcome.priceLabel.isEmpty())
         out << " (prices: " << outcome.priceLabel << ")";
     out << Qt::endl;
-    return 0;
+    // The games passed over are named on the error stream already; a script
+    // tells such a run from a complete one by the code.
+    return outcome.unavailable.isEmpty() ? 0 : kExitSomeGamesMissing;
 }
 
 } // namespace tabulon::cli

@@ -21,6 +21,10 @@ struct Command
 // dispatch and the usage read.
 std::span<const Command> Commands();
 
+// The exit code of a load that wrote its result without some games, whose
+// documents could not be downloaded (named on the error stream).
+inline constexpr int kExitSomeGamesMissing = 3;
+
 int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runSettings(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runRunCartomat(const QStringList &arguments, QTextStream &out, QTextStream &err);

@@ -18,6 +18,7 @@ extern "C" void onInterrupt(int)
     g_interrupted = true;
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kPrintEveryMs = 500;
 constexpr int kEventsEveryMs = 20;
 // A wait of the site may last an hour: a line when it starts, then one now
@@ -29,13 +30,17 @@ ConsoleRunControl::ConsoleRunControl(QTextStream &err, bool answerYes)
     : m_err(err), m_answerYes(answerYes)
 {
     g_interrupted = false;
-    std::signal(SIGINT, onInterrupt);
+    // A terminal closed or a service manager ending the run asks as Ctrl+C
+    // does: the run stops between steps, and a stopped run writes nothing.
+    for (const int signal : kStopSignals)
+        std::signal(signal, onInterrupt);
     m_sincePrint.start();
 }
 
 ConsoleRunControl::~ConsoleRunControl()
 {
-    std::signal(SIGINT, SIG_DFL);
+    for (const int signal : kStopSignals)
+        std::signal(signal, SIG_DFL);
 }
 
 bool ConsoleRunControl::interrupted()

@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 #include "consolerun.h"
 #include "consumers/versioncheck.h"
+#include "fakesite.h"
 #include "readonlyfolder.h"
 #include "sitepages.h"
 #include "tempfolder.h"
@@ -42,6 +43,27 @@ private slots:
             QVERIFY2(QFileInfo::exists(home.file(QString::fromLatin1(table))), table);
         // Progress goes to the error stream, the summary alone to the output.
         QCOMPARE(r.out.count(u'\n'), 1);
+    }
+
+    // A game the site does not have is named and the run says so by its
+    // code; the others are written.
+    void missingGameEndsWithCodeThree()
+    {
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        site.setDocument(u"/xmlapi/boardgame/13?stats=1"_s,
+                         "<boardgames>\n<boardgame objectid=\"13\">\n<name primary=\"true\" "
+                         "sortindex=\"1\">Harbour</name>\n</boardgame>\n</boardgames>\n");
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[site]\nbase=" + site.base().toUtf8() + "\nversion_url=\n");
+        home.write(u"gamelist.txt"_s, "13\n4108\n");
+        const CliRun r = runCli({u"load"_s, u"--home"_s, home.path(), u"--option"_s,
+                                 u"hiddenfeature=1"_s, u"--option"_s, u"wait=0"_s, u"--option"_s,
+                                 u"price=0"_s, u"--option"_s, u"images=0"_s});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(u"1 game could not be downloaded: 4108"_s), qPrintable(r.err));
+        QVERIFY2(r.out.startsWith(u"Wrote 1 games"_s), qPrintable(r.out));
+        QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
     }
 
     void optionsChangeTheRun()

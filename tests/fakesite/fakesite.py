@@ -27,6 +27,13 @@ rule that matches answers). Keys:
   truncate     announce the whole body but send only half, then close
   gzip         send the body gzip-coded with "Content-Encoding: gzip"
   gzip_raw     send the body gzip-coded without saying so
+  bomb_mb      the body is this many megabytes of zeros, sent gzip-coded with
+               "Content-Encoding: gzip" (a few kilobytes on the wire)
+  stall        send the headers and half the body, then nothing more (the
+               connection stays open until the client gives up)
+  drip_ms      send the body one byte at a time, this many ms apart
+  close        close the connection without any answer
+  reset        reset the connection (TCP RST) without any answer
 """
 
 import argparse
@@ -34,6 +41,7 @@ import gzip
 import json
 import os
 import socket
+import struct
 import sys
 import threading
 import time
@@ -146,6 +154,16 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(state, key, rule)
 
     def answer(self, state, key, rule):
+        if rule.get("close"):
+            self.close_connection = True
+            return
+        if rule.get("reset"):
+            # Linger 0: the close sends a reset instead of an orderly end.
+            self.request.setsockopt(
+                socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0)
+            )
+            self.close_connection = True
+            return
         status = rule.get("status", 200)
         headers = dict(rule.get("headers", {}))
         if "retry_after" in rule:
@@ -173,6 +191,9 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 status = 404 if "status" not in rule else status
                 body = b"<html><body>Not found</body></html>\n"
+        if rule.get("bomb_mb"):
+            body = b"\0" * int(rule["bomb_mb"] * 1024 * 1024)
+            rule = dict(rule, gzip=True)
         if rule.get("gzip") or rule.get("gzip_raw"):
             body = gzip.compress(body)
             if rule.get("gzip"):
@@ -184,6 +205,22 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Set-Cookie", "visitor=tabulon-test; Path=/")
         self.end_headers()
         try:
+            if rule.get("stall"):
+                self.wfile.write(body[: len(body) // 2])
+                self.wfile.flush()
+                # Silence until the client hangs up (or the server ends).
+                deadline = time.time() + 120
+                while time.time() < deadline and not self.peer_closed():
+                    time.sleep(0.05)
+                self.close_connection = True
+                return
+            drip = rule.get("drip_ms")
+            if drip:
+                for i in range(len(body)):
+                    time.sleep(drip / 1000.0)
+                    self.wfile.write(body[i : i + 1])
+                    self.wfile.flush()
+                return
             if rule.get("truncate"):
                 self.wfile.write(body[: len(body) // 2])
                 self.wfile.flush()
@@ -201,6 +238,23 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+
+
+def peer_closed_check(sock):
+    try:
+        sock.setblocking(False)
+        try:
+            data = sock.recv(1, socket.MSG_PEEK)
+            return data == b""
+        except BlockingIOError:
+            return False
+        finally:
+            sock.setblocking(True)
+    except OSError:
+        return True
+
+
+Handler.peer_closed = lambda self: peer_closed_check(self.request)
 
 
 def main():

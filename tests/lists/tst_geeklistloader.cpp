@@ -2,6 +2,7 @@
 #include "fakesite.h"
 #include "listloaderfixture.h"
 #include "lists/geeklistloader.h"
+#include "site/curl.h"
 #include "site/downloader.h"
 #include "site/internet.h"
 
@@ -346,6 +347,39 @@ private slots:
                  u"030549,N/A,,,,,,\"Sold, thanks!\",12,1,18,USD,seller1"_s);
         QVERIFY(f.shown.contains(
             u"Data for geeklist 123456 are scheduled for download from BGG, please wait..."_s));
+    }
+
+    // An error page is never taken for "try later", whatever it says: after
+    // a few tries the load ends with the site's answer, with either engine.
+    void errorPageIsNotPolled_data()
+    {
+        QTest::addColumn<bool>("curl");
+        QTest::addRow("built-in") << false;
+        QTest::addRow("curl") << true;
+    }
+    void errorPageIsNotPolled()
+    {
+        QFETCH(bool, curl);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        FakeSite site;
+        if (!site.start())
+            QSKIP(qPrintable(u"fake site not available: "_s + site.error()));
+        site.setRules({QJsonObject{
+            {u"status"_s, 500},
+            {u"body"_s, u"<error>\n<message>\nServer busy\n</message>\n</error>\n"_s}}});
+        Fixture f;
+        f.session.site.base = site.base();
+        f.session.settings.hiddenfeature = true;
+        f.session.settings.wait = 0;
+        f.session.settings.engine_alt = curl;
+        TDMInternet net(DownloadContextOf(f.session), f.run);
+        net.setTransientPausesMs({5});
+        QCOMPARE(f.geeklist(u"123456"_s, &net).status, ListLoadOutcome::Status::Failed);
+        QCOMPARE(site.requestCount(), 1 + TDMInternet::kDefaultTransientRetries);
+        QVERIFY(f.run.messages.join(u'\n').contains(u"HTTP 500"_s));
+        QVERIFY(!QFileInfo::exists(f.session.settings.dataFolder(f.session.settings.geeklistspath) +
+                                   u"geeklist_123456.xml"_s));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "state/session.h"
 #include "tempfolder.h"
 
+#include <QDir>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace tabulon;
@@ -47,6 +49,59 @@ QString idRange(int firstId, int count)
     for (int id = firstId; id < firstId + count; ++id)
         ids.append(QString::number(id));
     return ids.join(u',');
+}
+
+// A load run's surroundings against the fake site: short limits, so that
+// failing answers cost milliseconds.
+struct SiteRun
+{
+    TempFolder home;
+    Session session{home.path()};
+    FakeRunControl run;
+    TDMInternet net{DownloadContextOf(session), run};
+    GameSideData side;
+
+    SiteRun(const FakeSite &site, bool curl, const QStringList &ids)
+    {
+        session.site.base = site.base();
+        session.settings.hiddenfeature = true;
+        session.settings.wait = 0;
+        session.settings.price = false;
+        session.settings.engine_alt = curl;
+        session.idList = ids;
+        net.setTokenSource([] { return u"0f8fad5b-d9cb-469f-a165-70867728950e"_s; });
+        net.setTransientPausesMs({5, 10});
+        net.setStallTimeoutMs(300);
+    }
+    LoadOutcome load()
+    {
+        GameLoader loader(session, run, net, side);
+        return loader.run(false);
+    }
+    QStringList result() const { return LoadTextFile(home.file(u"result.txt"_s)); }
+};
+
+QStringList idLines(int firstId, int count)
+{
+    QStringList ids;
+    for (int id = firstId; id < firstId + count; ++id)
+        ids.append(QString::number(id));
+    return ids;
+}
+
+QJsonObject answerRule(int id, std::initializer_list<std::pair<QString, QJsonValue>> fields)
+{
+    QJsonObject o{{u"match"_s, u"/xmlapi/boardgame/%1?stats=1"_s.arg(id)}};
+    for (const auto &[key, value] : fields)
+        o.insert(key, value);
+    return o;
+}
+
+void engineRows()
+{
+    QTest::addColumn<bool>("curl");
+    QTest::addRow("built-in") << false;
+    QTest::addRow("curl") << true;
 }
 
 } // namespace
@@ -117,6 +172,98 @@ private slots:
         m_site.clearRequests();
         QCOMPARE(loader.run(singleCall).status, LoadOutcome::Status::Completed);
         QCOMPARE(m_site.requestCount(), singleCall ? 2 : 0);
+    }
+
+    // A missing game, one whose connection resets twice and one that never
+    // answers: the run goes on, writes the others and names the two it could
+    // not have.
+    void failingGamesArePassedOverAndNamed_data() { engineRows(); }
+    void failingGamesArePassedOverAndNamed()
+    {
+        QFETCH(bool, curl);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        const int g4 = kFirstId + 3, g6 = kFirstId + 5, g8 = kFirstId + 7;
+        m_site.setRules({answerRule(g4, {{u"status"_s, 404}}),
+                         answerRule(g6, {{u"reset"_s, true}, {u"times"_s, 2}}),
+                         answerRule(g8, {{u"stall"_s, true}})});
+        SiteRun r(m_site, curl, idLines(kFirstId, 10));
+        r.home.write(u"result.txt"_s, "old\r\n");
+        const LoadOutcome outcome = r.load();
+        m_site.setRules({});
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QCOMPARE(outcome.gamesWritten, 8);
+        QCOMPARE(outcome.unavailable, (QList<qint64>{g4, g8}));
+        const QString named = u"2 games could not be downloaded: %1, %2"_s.arg(g4).arg(g8);
+        QCOMPARE(outcome.unavailableMessage, named);
+        QVERIFY(r.run.messages.contains(named));
+        const QStringList lines = r.result();
+        QCOMPARE(lines.size(), 1 + 8);
+        QVERIFY(lines.join(u'\n').contains(u"Game %1"_s.arg(g6)));
+        // Nothing but game documents in the cache.
+        QCOMPARE(QDir(r.home.file(u"xml"_s)).entryList(QDir::Files).size(), 8);
+    }
+
+    // With the site out of reach the run ends after a few games and the
+    // previous result stays; so it does when no game could be had at all.
+    void unreachableSiteKeepsTheOldResult_data()
+    {
+        QTest::addColumn<bool>("curl");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("requests");
+        for (const bool curl : {false, true}) {
+            const char *engine = curl ? "curl" : "built-in";
+            // 5 games in a row, each asked once and then again after every
+            // pause; the built-in client itself resends the very first request.
+            const int asked =
+                kMaxTransientFailuresInRow * (1 + TDMInternet::kDefaultTransientRetries);
+            QTest::addRow("%s, connection reset", engine)
+                << curl << QJsonObject{{u"reset"_s, true}} << (curl ? asked : asked + 1);
+            QTest::addRow("%s, every game missing", engine)
+                << curl << QJsonObject{{u"status"_s, 404}} << 3;
+        }
+    }
+    void unreachableSiteKeepsTheOldResult()
+    {
+        QFETCH(bool, curl);
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, requests);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        m_site.setRules({answer});
+        const int count = answer.contains(u"reset"_s) ? 10 : 3;
+        SiteRun r(m_site, curl, idLines(kFirstId, count));
+        r.home.write(u"result.txt"_s, "old\r\n");
+        r.home.write(u"result_alt.txt"_s, "old alt\r\n");
+        const LoadOutcome outcome = r.load();
+        m_site.setRules({});
+        QCOMPARE(outcome.status, LoadOutcome::Status::Failed);
+        QCOMPARE(r.home.read(u"result.txt"_s), QByteArray("old\r\n"));
+        QCOMPARE(r.home.read(u"result_alt.txt"_s), QByteArray("old alt\r\n"));
+        QVERIFY(!r.run.messages.isEmpty());
+        QCOMPARE(m_site.requestCount(), requests);
+    }
+
+    // A "try later" answer is not kept: the next run asks again and writes
+    // the game.
+    void placeholderIsAskedAgainNextRun_data() { engineRows(); }
+    void placeholderIsAskedAgainNextRun()
+    {
+        QFETCH(bool, curl);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        m_site.setRules({answerRule(kFirstId, {{u"placeholder"_s, true}})});
+        SiteRun r(m_site, curl, idLines(kFirstId, 2));
+        LoadOutcome outcome = r.load();
+        QCOMPARE(outcome.gamesWritten, 1);
+        QCOMPARE(outcome.unavailable, QList<qint64>{kFirstId});
+        m_site.setRules({});
+        m_site.clearRequests();
+        outcome = r.load();
+        QCOMPARE(outcome.gamesWritten, 2);
+        QVERIFY(outcome.unavailable.isEmpty());
+        QCOMPARE(m_site.requestCount(), 1);
+        QCOMPARE(FirstCommaItem(r.result().value(1)), QString::number(kFirstId));
     }
 };
 

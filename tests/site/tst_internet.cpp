@@ -3,6 +3,7 @@
 #include "site/cache.h"
 #include "site/internet.h"
 #include "site/token.h"
+#include "site/unavailable.h"
 #include "site/xmldocument.h"
 #include "state/session.h"
 #include "tempfolder.h"
@@ -49,6 +50,7 @@ struct Env
         session.settings.engine_alt = curl;
         net.setTokenSource([] { return kToken; });
         net.setBackoffScheduleMs({10, 20});
+        net.setTransientPausesMs({5, 10});
         net.setStallTimeoutMs(3000);
         run.setInProgress(true);
     }
@@ -345,38 +347,6 @@ private slots:
         QCOMPARE(m_site.requestCount(), 1);
     }
 
-    void failedTransfers_data()
-    {
-        addEngineColumn();
-        QTest::addColumn<QJsonObject>("answer");
-        for (const bool curl : {false, true}) {
-            const char *engine = curl ? "curl" : "built-in";
-            QTest::addRow("%s, truncated", engine) << curl << rule({{u"truncate"_s, true}});
-            QTest::addRow("%s, refused connection", engine) << curl << QJsonObject();
-        }
-    }
-    // The built-in client raises what went wrong; curl fails silently. Either
-    // way no partial file is left.
-    void failedTransfers()
-    {
-        QFETCH(bool, curl);
-        QFETCH(QJsonObject, answer);
-        if (skipWithoutCurl(curl))
-            QSKIP("curl is not installed");
-        m_site.setRules({answer});
-        Env env(m_site, curl);
-        // Port 1 on the loopback: nothing listens there.
-        const QString url =
-            answer.isEmpty() ? u"http://127.0.0.1:1"_s + kGamePath : m_site.base() + kGamePath;
-        if (curl) {
-            QVERIFY(!env.get(url));
-        } else {
-            const QString message = env.error(url);
-            QVERIFY(message.startsWith(u"Could not download "_s));
-        }
-        QVERIFY(env.leftovers().isEmpty());
-    }
-
     void silenceTimesOut()
     {
         m_site.setRules({rule({{u"slow_ms"_s, 1500}, {u"chunks"_s, 2}})});
@@ -399,29 +369,116 @@ private slots:
         QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
     }
 
-    void serverErrorPage_data() { engineRows(); }
-    // curl stores an error page like data, as it always did, and the cache
-    // rules then reject it; the built-in client ends the command.
-    void serverErrorPage()
+    // Every kind of answer, taken the same way by both engines: what the
+    // caller gets, whether a file is left in the cache, and how often the
+    // site was asked.
+    void answersByOneTable_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QJsonArray>("rules");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("requests");
+        const QString game = QString::fromUtf8(gameDocument());
+        const auto once = [](QJsonObject r) {
+            r.insert(u"times"_s, 1);
+            return r;
+        };
+        const QJsonObject page =
+            rule({{u"body"_s, u"<!DOCTYPE html>\n<html><body>Maintenance</body></html>\n"_s}});
+        for (const bool curl : {false, true}) {
+            const auto row = [&](const char *name, const QJsonArray &rules, const char *outcome,
+                                 int requests) {
+                QTest::addRow("%s, %s", curl ? "curl" : "built-in", name)
+                    << curl << rules << QString::fromLatin1(outcome) << requests;
+            };
+            row("200", {}, "document", 1);
+            row("202", {rule({{u"placeholder"_s, true}})}, "not kept", 1);
+            row("401", {rule({{u"status"_s, 401}, {u"body"_s, u"Unauthorized.\n"_s}})}, "ends", 1);
+            row("404", {rule({{u"status"_s, 404}, {u"body"_s, u"<html>Not found</html>"_s}})},
+                "missing", 1);
+            row("429 lasting", {rule({{u"status"_s, 429}})}, "ends", 3);
+            row("429 once", {once(rule({{u"status"_s, 429}}))}, "document", 2);
+            row("500", {rule({{u"status"_s, 500}, {u"body"_s, u"<html>Error</html>"_s}})},
+                "transient", 3);
+            row("502 once", {once(rule({{u"status"_s, 502}}))}, "document", 2);
+            row("503 lasting", {rule({{u"status"_s, 503}})}, "ends", 3);
+            row("HTML with 200", {page}, "not kept", 1);
+            row("stall", {rule({{u"stall"_s, true}})}, "transient", 3);
+            row("drip", {rule({{u"drip_ms"_s, 8}})}, "document", 1);
+            row("truncated", {rule({{u"truncate"_s, true}})}, "transient", 3);
+            // Qt's client itself sends the first request once more when the
+            // connection closes before any answer.
+            row("closed", {rule({{u"close"_s, true}})}, "transient", curl ? 3 : 4);
+            row("reset twice", {rule({{u"reset"_s, true}, {u"times"_s, 2}})}, "document", 3);
+            row("redirect loop", {rule({{u"redirect"_s, QString(u"{same}"_s + kGamePath)}})},
+                "missing", 1 + TDMInternet::kMaxRedirects);
+            row("redirect to file:", {rule({{u"redirect"_s, u"file:///etc/passwd"_s}})}, "missing",
+                1);
+            row("redirect to another host",
+                {rule({{u"match"_s, kGamePath}, {u"redirect"_s, u"{other}/moved"_s}}),
+                 rule({{u"match"_s, u"/moved"_s}, {u"body"_s, game}})},
+                "document", 2);
+            row("gzip bomb", {rule({{u"bomb_mb"_s, 4}})}, "missing", 1);
+        }
+    }
+    void answersByOneTable()
     {
         QFETCH(bool, curl);
+        QFETCH(QJsonArray, rules);
+        QFETCH(QString, outcome);
+        QFETCH(int, requests);
         if (skipWithoutCurl(curl))
             QSKIP("curl is not installed");
-        m_site.setRules(
-            {rule({{u"status"_s, 500},
-                   {u"body"_s, QString::fromUtf8(fixture(u"site/error_page.html"_s))}})});
+        m_site.setRules(rules);
         Env env(m_site, curl);
-        if (curl) {
-            QVERIFY(env.get(m_site.base() + kGamePath));
-            QCOMPARE(env.home.read(u"xml/000013.xml"_s), fixture(u"site/error_page.html"_s));
-            QVERIFY(IsScheduledPlaceholder(env.target, true));
-            QVERIFY(!ValidateXmlFile(env.target).ok);
-        } else {
-            const QString message = env.error(m_site.base() + kGamePath);
-            QVERIFY2(message.contains(u"500"_s), qPrintable(message));
-            QVERIFY(message.contains(m_site.base() + kGamePath));
-            QVERIFY(env.leftovers().isEmpty());
+        env.net.setMaxRetries(2);
+        env.net.setTransientRetries(2);
+        env.net.setStallTimeoutMs(400);
+        env.net.setMaxBodyBytes(256 * 1024);
+        const auto isGame = [](const QString &f) { return IsXmlDocumentOf(f, "boardgames"); };
+        QString got;
+        try {
+            got = FetchCached(env.net, m_site.base() + kGamePath, env.target, env.session.settings,
+                              isGame)
+                      ? u"document"_s
+                      : u"not kept"_s;
+        } catch (const DocumentUnavailable &e) {
+            got = e.transient() ? u"transient"_s : u"missing"_s;
+        } catch (const DownloadError &) {
+            got = u"ends"_s;
         }
+        QCOMPARE(got, outcome);
+        QCOMPARE(m_site.requestCount(), requests);
+        // Only the asked document is left behind, and nothing half-written.
+        if (outcome == u"document"_s) {
+            QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+            QCOMPARE(env.leftovers(), QStringList{u"000013.xml"_s});
+        } else {
+            QVERIFY2(env.leftovers().isEmpty(), qPrintable(env.leftovers().join(u' ')));
+        }
+    }
+
+    // A cached answer that is not the asked document (a "try later" answer,
+    // an error page kept by an older version) is fetched again.
+    void cachedNonDocumentIsFetchedAgain()
+    {
+        Env env(m_site, false);
+        const auto isGame = [](const QString &f) { return IsXmlDocumentOf(f, "boardgames"); };
+        for (const QByteArray &bad :
+             {fixture(u"lists/placeholder.xml"_s), fixture(u"site/error_page.html"_s)}) {
+            env.home.write(u"xml/000013.xml"_s, bad);
+            QVERIFY(FetchCached(env.net, m_site.base() + kGamePath, env.target,
+                                env.session.settings, isGame));
+            QCOMPARE(env.home.read(u"xml/000013.xml"_s), gameDocument());
+        }
+        QCOMPARE(m_site.requestCount(), 2);
+        // A document is recognised behind a declaration, a comment and a
+        // byte-order mark; nothing else passes.
+        env.home.write(u"a.xml"_s, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- x -->\n<boardgames>");
+        QVERIFY(IsXmlDocumentOf(env.home.file(u"a.xml"_s), "boardgames"));
+        QVERIFY(!IsXmlDocumentOf(env.home.file(u"a.xml"_s), "boardgame"));
+        env.home.write(u"b.xml"_s, "<boardgamesX>");
+        QVERIFY(!IsXmlDocumentOf(env.home.file(u"b.xml"_s), "boardgames"));
     }
 
     void placeholderIsWaitedOut_data() { engineRows(); }

@@ -18,6 +18,7 @@
 #include "site/cachenames.h"
 #include "site/downloader.h"
 #include "site/endpoints.h"
+#include "site/unavailable.h"
 #include "site/xmldocument.h"
 #include "state/session.h"
 
@@ -108,6 +109,11 @@ struct GameLoader::RunState
     bool filtering = false;
     QString lastName;
     int added = 0;
+    // Games whose documents were had, and the transient failures since the
+    // last one.
+    int obtained = 0;
+    int transientInRow = 0;
+    QList<qint64> unavailable;
     LoadOutcome outcome;
 };
 
@@ -187,6 +193,18 @@ LoadOutcome GameLoader::run(bool singleCall)
     // incomplete, so the run writes nothing, as for any other game.
     if (!m_run.inProgress())
         return stopped(state, state.count);
+    if (state.obtained == 0 && !state.unavailable.isEmpty()) {
+        // Nothing to show for the run: the previous result stays.
+        state.outcome.status = LoadOutcome::Status::Failed;
+        state.outcome.linesRead = state.count;
+        state.outcome.unavailable = state.unavailable;
+        state.outcome.message = UnavailableGamesText(state.unavailable) +
+                                u"\nNo game could be downloaded: nothing was written."_s;
+        m_sideData.abandonRun();
+        endRunState(m_run);
+        m_run.message(state.outcome.message, MessageKind::Error);
+        return state.outcome;
+    }
     return finish(state);
 }
 
@@ -238,43 +256,82 @@ void GameLoader::loadGame(RunState &state, int index)
 
     const bool skip = (settings.newgames && state.oldIds.contains(id)) || id == kNeverLoadedId;
     if (!skip) {
-        QString url;
-        QString file;
-        if (state.singleCall && !settings.price) {
-            url = state.batchUrls.value(index / kBatchSize);
-            file = state.batchFiles.value(index / kBatchSize);
-        } else {
-            url = gameUrl(QString::number(id));
-            file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
-        }
-        const bool available = FetchCached(m_downloader, url, file, settings);
-        // In UTC: the mark is only compared with file times, and the local
-        // time would look up the time zone for every game.
-        m_session.timeStart = QDateTime::currentDateTimeUtc();
-        if (available && !settings.only_files) {
-            const pugi::xml_node game = state.xml.GetBaseNode(
-                file, url, id, settings.always_retry, settings.valid_xml, settings.save_unicode,
-                genreConstants(settings.genre).idAttribute);
-            const bool otherType =
-                settings.skip_others &&
-                QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
-            if (game && !otherType) {
-                GameExtractor &extractor = state.extractor;
-                extractor.ExtractGame(game, id, line, state.personalData, index);
-                const QString result = extractor.AssembleLine();
-                state.lastName = extractor.name();
-                if (keep(state, result, line)) {
-                    m_session.slResult.append(result);
-                    ++state.added;
-                    if (extractor.price() != 0) {
-                        state.outcome.priceTotal += extractor.price();
-                        ++state.outcome.pricedGames;
-                    }
-                }
-            }
+        try {
+            fetchAndAdd(state, line, id, index);
+        } catch (const DocumentUnavailable &e) {
+            passOver(state, id, &e);
         }
     }
     m_run.setStatus(StatusField::Current, statusText(index, state.count, state.lastName, id));
+}
+
+void GameLoader::passOver(RunState &state, qint64 id, const DocumentUnavailable *reason) const
+{
+    if (!state.unavailable.contains(id))
+        state.unavailable.append(id);
+    if (!reason || !reason->transient()) {
+        // The site answered: it is reachable.
+        state.transientInRow = 0;
+        return;
+    }
+    if (++state.transientInRow >= kMaxTransientFailuresInRow)
+        throw DownloadError(u"%1 games in a row could not be downloaded (the last: %2). The run "
+                            "ended and nothing was written."_s.arg(state.transientInRow)
+                                .arg(reason->message()));
+}
+
+void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index)
+{
+    const Settings &settings = state.settings;
+    QString url;
+    QString file;
+    if (state.singleCall && !settings.price) {
+        url = state.batchUrls.value(index / kBatchSize);
+        file = state.batchFiles.value(index / kBatchSize);
+    } else {
+        url = gameUrl(QString::number(id));
+        file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
+    }
+    // Only a game document enters the cache: not an error page, an HTML
+    // page sent as a success, or the site's "try later" answer.
+    const char *root = settings.genre == Genre::RPGs ? "items" : "boardgames";
+    const bool available = FetchCached(m_downloader, url, file, settings, [root](const QString &f) {
+        return IsXmlDocumentOf(f, root);
+    });
+    // In UTC: the mark is only compared with file times, and the local
+    // time would look up the time zone for every game.
+    m_session.timeStart = QDateTime::currentDateTimeUtc();
+    if (!available) {
+        // A stopped download is no failure of the game; in airplane mode a
+        // game missing from the cache was never asked for.
+        if (m_run.inProgress() && !settings.airplane_mode)
+            passOver(state, id, nullptr);
+        return;
+    }
+    ++state.obtained;
+    state.transientInRow = 0;
+    if (settings.only_files)
+        return;
+    const pugi::xml_node game =
+        state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
+                              settings.save_unicode, genreConstants(settings.genre).idAttribute);
+    const bool otherType =
+        settings.skip_others &&
+        QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
+    if (!game || otherType)
+        return;
+    GameExtractor &extractor = state.extractor;
+    extractor.ExtractGame(game, id, line, state.personalData, index);
+    const QString result = extractor.AssembleLine();
+    state.lastName = extractor.name();
+    if (keep(state, result, line)) {
+        m_session.slResult.append(result);
+        ++state.added;
+        if (extractor.price() != 0) {
+            state.outcome.priceTotal += extractor.price();
+            ++state.outcome.pricedGames;
+        }
+    }
 }
 
 bool GameLoader::keep(const RunState &state, const QString &result, const IdListLine &line) const
@@ -323,13 +380,12 @@ LoadOutcome GameLoader::finish(RunState &state)
     const QString resultFile = settings.dataPath(settings.result);
     QStringList failures;
     QString error;
-    const auto resultFailed = [&] {
-        failures.append(u"Cannot write "_s + resultFile + u": "_s + error);
-    };
-    // The result file first: it is what the run is for, and what a failure
-    // must name before anything else.
-    if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
-        resultFailed();
+    // The modify rules change the lines before anything is written, so no
+    // file ever shows the result without them.
+    m_session.modifyRules = LoadModifyRules(settings.dataPath(settings.modify));
+    ApplyModifyRules(m_session.slResult, m_session.modifyRules);
+    // The side files first and the result last: a result file of this run
+    // means its tables and side files are there too.
     if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
         failures.append(error);
     if (settings.save_alt_result &&
@@ -338,10 +394,9 @@ LoadOutcome GameLoader::finish(RunState &state)
     m_sideData.finishRun(&failures);
     if (!m_session.slPlayStats.isEmpty())
         WritePlayRecordFiles(m_session.slPlayStats, CsvFolder(settings), &failures);
-    m_session.modifyRules = LoadModifyRules(settings.dataPath(settings.modify));
-    if (ApplyModifyRules(m_session.slResult, m_session.modifyRules) > 0 &&
-        !SaveResultFile(m_session.slResult, resultFile, unicode, &error) && failures.isEmpty())
-        resultFailed();
+    // The result is what the run is for: its failure is named first.
+    if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
+        failures.prepend(u"Cannot write "_s + resultFile + u": "_s + error);
 
     LoadOutcome &outcome = state.outcome;
     outcome.status = LoadOutcome::Status::Completed;
@@ -349,12 +404,34 @@ LoadOutcome GameLoader::finish(RunState &state)
     outcome.gamesWritten = int(m_session.slResult.size()) - 1;
     showPrice(state);
     endRunState(m_run);
+    outcome.unavailable = state.unavailable;
+    outcome.unavailableMessage = UnavailableGamesText(state.unavailable);
+    if (!outcome.unavailableMessage.isEmpty())
+        m_run.message(outcome.unavailableMessage, MessageKind::Warning);
     if (!failures.isEmpty()) {
         // The run itself completed; say plainly which files could not be saved.
         outcome.message = u"Some files could not be saved:\n"_s + failures.join(u'\n');
         m_run.message(outcome.message, MessageKind::Error);
     }
     return outcome;
+}
+
+QString UnavailableGamesText(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return QString();
+    // A run of thousands of games may lose hundreds when the site falters;
+    // the first ones and the count say enough.
+    constexpr int kNamed = 50;
+    QStringList named;
+    for (qsizetype i = 0; i < qMin<qsizetype>(ids.size(), kNamed); ++i)
+        named.append(QString::number(ids[i]));
+    QString text = (ids.size() == 1 ? u"1 game could not be downloaded: "_s
+                                    : u"%1 games could not be downloaded: "_s.arg(ids.size())) +
+                   named.join(u", "_s);
+    if (ids.size() > kNamed)
+        text += u" and %1 more"_s.arg(ids.size() - kNamed);
+    return text;
 }
 
 void CountDuplicates(QStringList &slResult, bool remove)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,19 @@ struct LoadOutcome
     int pricedGames = 0;
     double priceTotal = 0;
     QString priceLabel; // the price label text, empty when none
+    // Games whose document could not be had, in list order; a completed run
+    // names them ("2 games could not be downloaded: 193215, 4108").
+    QList<qint64> unavailable;
+    QString unavailableMessage;
 };
+
+// At most this many games in a row whose downloads fail the same transient
+// way (no connection, no answer, a server fault) before the run ends: every
+// later game would meet the same.
+inline constexpr int kMaxTransientFailuresInRow = 5;
+
+// The text naming the games that could not be downloaded (empty for none).
+QString UnavailableGamesText(const QList<qint64> &ids);
 
 // Decides whether an assembled result line is kept; the field names are the
 // result header's.
@@ -56,6 +69,8 @@ private:
     QString startCheck(const QString &xmlFolder) const;
     void planBatches(RunState &state) const;
     void loadGame(RunState &state, int index);
+    void fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index);
+    void passOver(RunState &state, qint64 id, const class DocumentUnavailable *reason) const;
     bool keep(const RunState &state, const QString &result, const IdListLine &line) const;
     LoadOutcome finish(RunState &state);
     LoadOutcome stopped(RunState &state, int linesRead) const;

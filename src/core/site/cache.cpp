@@ -5,6 +5,7 @@
 #include "common/textfile.h"
 #include "settings/settings.h"
 #include "site/downloader.h"
+#include "site/transfer.h"
 #include "site/xmldocument.h"
 
 #include <QDir>
@@ -59,8 +60,9 @@ QStringList leadingLines(const QString &file, int wanted, bool *ok)
 
 bool inflateInto(const QString &source, const QString &target)
 {
-    // A stream that inflates beyond this is not a document of the site.
-    constexpr qint64 kMaxOutput = qint64(1) << 30;
+    // A stream that inflates beyond this is not a document of the site; the
+    // download engines hold answers to the same bound.
+    const qint64 kMaxOutput = TransferLimits().maxBodyBytes;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
@@ -121,7 +123,8 @@ bool IsCacheFileFresh(const QString &file, const Settings &s, const QDateTime &n
     return modified.msecsTo(midnight) / kMsecsPerDay <= s.reload;
 }
 
-bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s)
+bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s,
+                 const DocumentCheck &isDocument)
 {
     bool available = false;
     const QFileInfo info(file);
@@ -131,13 +134,57 @@ bool FetchCached(Downloader &downloader, const QString &url, const QString &file
         if (size > 0)
             // Unless cached documents are to be renewed every cached file
             // counts; asking would only read the clock and the time zone.
-            available = !s.overxml || IsCacheFileFresh(file, s);
+            available =
+                (!s.overxml || IsCacheFileFresh(file, s)) && (!isDocument || isDocument(file));
         else
             available = downloader.GetInetFile(url, file, true, false);
     }
     if (!available)
         available = downloader.GetInetFile(url, file, true, false);
+    if (available && isDocument && !isDocument(file)) {
+        QFile::remove(file);
+        available = false;
+    }
     return available;
+}
+
+bool IsXmlDocumentOf(const QString &file, const char *rootName)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(64 * 1024);
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto skipBlanks = [&] {
+        while (i < head.size() && uchar(head[i]) <= ' ')
+            ++i;
+    };
+    // The clean-up drops dots before the first line; a cached file may
+    // still have them.
+    while (i < head.size() && head[i] == '.')
+        ++i;
+    for (;;) {
+        skipBlanks();
+        if (head.mid(i, 4) == "<!--") {
+            const qsizetype end = head.indexOf("-->", i + 4);
+            if (end < 0)
+                return false;
+            i = end + 3;
+        } else if (head.mid(i, 2) == "<?" || head.mid(i, 2) == "<!") {
+            const qsizetype end = head.indexOf('>', i + 2);
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else {
+            break;
+        }
+    }
+    const QByteArray name(rootName);
+    if (head.mid(i, 1 + name.size()) != '<' + name)
+        return false;
+    const qsizetype after = i + 1 + name.size();
+    return after < head.size() &&
+           (uchar(head[after]) <= ' ' || head[after] == '>' || head[after] == '/');
 }
 
 bool IsScheduledPlaceholder(const QString &file, bool csvMode)

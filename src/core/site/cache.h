@@ -17,11 +17,23 @@ struct Settings;
 bool IsCacheFileFresh(const QString &file, const Settings &s,
                       const QDateTime &now = QDateTime::currentDateTime());
 
+// Tells whether a file holds the document that was asked for.
+using DocumentCheck = std::function<bool(const QString &file)>;
+
 // Makes the file available: a non-empty fresh file is reused, an empty one
 // is downloaded again at once, and whatever is still not available is
-// downloaded (once more). True when the file exists afterwards.
-bool FetchCached(Downloader &downloader, const QString &url, const QString &file,
-                 const Settings &s);
+// downloaded (once more). True when the file exists afterwards. With a
+// check, a cached file that fails it is downloaded again, and a download
+// that fails it is removed (false): only the asked document enters the
+// cache, never an error page or a "try later" answer.
+bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s,
+                 const DocumentCheck &isDocument = {});
+
+// True when the file is an XML document whose root element is rootName (a
+// declaration, comments, a document type and leading dots may come first).
+// Only the start of the file is read; whether the rest is well-formed is the
+// document check's concern.
+bool IsXmlDocumentOf(const QString &file, const char *rootName);
 
 // True when the file is missing or empty, or is the site's "accepted, try
 // again later" answer: among its first three lines one reads "<message>"

@@ -4,6 +4,8 @@
 #include "common/runcontrol.h"
 #include "site/token.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,25 +26,41 @@ qint64 sizeOf(const QString &file)
     return QFileInfo(file).size();
 }
 
-// The Retry-After of the last answer in a header dump: with several header
-// blocks (interim answers) only the final one counts.
-int retryAfterFromDump(const QString &dumpFile)
+// The final answer's status, Location and Retry-After in a header dump: with
+// several header blocks (interim answers) only the last one counts.
+struct DumpedHeaders
 {
+    int status = 0;
+    QString location;
+    int retryAfterS = -1;
+};
+
+DumpedHeaders readHeaderDump(const QString &dumpFile)
+{
+    DumpedHeaders headers;
     QFile f(dumpFile);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int seconds = -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+        return headers;
+    const QList<QByteArray> lines = f.read(1 << 20).split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
-        if (line.startsWith("HTTP/"))
-            seconds = -1;
+        if (line.startsWith("HTTP/")) {
+            headers = {};
+            const QList<QByteArray> parts = line.split(' ');
+            headers.status = parts.size() > 1 ? parts[1].toInt() : 0;
+            continue;
+        }
         const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "retry-after")
-            seconds =
-                ParseRetryAfter(line.mid(colon + 1).trimmed(), QDateTime::currentDateTimeUtc());
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "retry-after")
+            headers.retryAfterS = ParseRetryAfter(value, QDateTime::currentDateTimeUtc());
+        else if (name == "location")
+            headers.location = QString::fromLatin1(value);
     }
-    return seconds;
+    return headers;
 }
 
 } // namespace
@@ -58,13 +76,16 @@ bool TDMcurl::CurlPresent()
 
 bool TDMcurl::ensureWorkFolder()
 {
-    if (!m_work)
-        m_work = std::make_unique<QTemporaryDir>();
+    // A folder removed meanwhile (a clean-up of the temporary folder) is
+    // made again rather than failing every later request.
+    if (!m_work || !m_work->isValid() || !QFileInfo::exists(m_work->path()))
+        m_work = std::make_unique<QTemporaryDir>(
+            QDir::tempPath() + u"/"_s + QString::fromLatin1(kCurlWorkPrefix) + u"XXXXXX"_s);
     return m_work->isValid();
 }
 
 HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const QString &token,
-                               int stallTimeoutMs, const std::function<bool()> &stopped)
+                               const TransferLimits &limits, const std::function<bool()> &stopped)
 {
     HopResult result;
     const QString program = QStandardPaths::findExecutable(u"curl"_s);
@@ -77,16 +98,24 @@ HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const Q
         result.error = u"No temporary folder for curl"_s;
         return result;
     }
+    QFile body(bodyFile);
+    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.kind = HopResult::Kind::WriteFailed;
+        result.error = u"Cannot write "_s + bodyFile + u": "_s + body.errorString();
+        return result;
+    }
     const QString headers = m_work->filePath(u"headers.txt"_s);
     const QString cookies = m_work->filePath(u"cookies.txt"_s);
     QFile::remove(headers);
 
-    QStringList args{u"--compressed"_s, u"--silent"_s, u"--show-error"_s,
+    // The body comes through a pipe, unbuffered, so that every byte counts
+    // for the stall rule and the size bound as it arrives.
+    QStringList args{u"--compressed"_s, u"--silent"_s, u"--show-error"_s, u"--no-buffer"_s,
                      // Only the web: an address from a document must not read
                      // local files or talk to other services.
-                     u"--proto"_s, u"=http,https"_s, u"--dump-header"_s, headers, u"--output"_s,
-                     bodyFile, u"--write-out"_s, u"%{http_code}\\n%{redirect_url}\\n"_s,
-                     u"--cookie"_s, cookies, u"--cookie-jar"_s, cookies};
+                     u"--proto"_s, u"=http,https"_s, u"--dump-header"_s, headers, u"--max-time"_s,
+                     QString::number((limits.deadlineMs + 999) / 1000), u"--cookie"_s, cookies,
+                     u"--cookie-jar"_s, cookies};
     if (!token.isEmpty())
         args << u"--header"_s << u"@-"_s;
     // --url keeps an address that starts with "-" from reading as an option.
@@ -110,46 +139,97 @@ HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const Q
         curl.write("Authorization: Bearer " + token.toLatin1() + '\n');
     curl.closeWriteChannel();
 
+    QElapsedTimer total;
+    total.start();
     QElapsedTimer sinceData;
     sinceData.start();
-    qint64 seen = 0;
-    while (curl.state() != QProcess::NotRunning && !curl.waitForFinished(kPollMs)) {
+    qint64 headerBytes = 0;
+    qint64 written = 0;
+    enum class Abort {
+        None,
+        Stopped,
+        Stalled,
+        Deadline,
+        TooLarge,
+        WriteFailed
+    } abort = Abort::None;
+    const auto drain = [&] {
+        const QByteArray chunk = curl.readAllStandardOutput();
+        if (chunk.isEmpty() || abort != Abort::None)
+            return;
+        sinceData.restart();
+        written += chunk.size();
+        if (written > limits.maxBodyBytes)
+            abort = Abort::TooLarge;
+        else if (body.write(chunk) != chunk.size())
+            abort = Abort::WriteFailed;
+    };
+    while (curl.state() != QProcess::NotRunning) {
+        curl.waitForReadyRead(kPollMs);
+        drain();
         m_run.processEvents();
-        const qint64 now = sizeOf(bodyFile) + sizeOf(headers);
-        if (now != seen) {
-            seen = now;
+        if (const qint64 now = sizeOf(headers); now != headerBytes) {
+            headerBytes = now;
             sinceData.restart();
         }
-        const bool stop = stopped && stopped();
-        if (stop || sinceData.elapsed() >= stallTimeoutMs) {
+        if (abort == Abort::None) {
+            if (stopped && stopped())
+                abort = Abort::Stopped;
+            else if (sinceData.elapsed() >= limits.stallTimeoutMs)
+                abort = Abort::Stalled;
+            else if (total.elapsed() >= limits.deadlineMs)
+                abort = Abort::Deadline;
+        }
+        if (abort != Abort::None) {
             curl.kill();
             curl.waitForFinished();
-            if (stop) {
-                result.kind = HopResult::Kind::Stopped;
-            } else {
-                result.error = u"No data for %1 s"_s.arg(stallTimeoutMs / 1000.0);
-            }
-            return result;
+            break;
         }
     }
+    if (abort == Abort::None) {
+        curl.waitForFinished();
+        drain();
+    }
+    body.close();
 
-    const QStringList written =
-        QString::fromUtf8(curl.readAllStandardOutput()).split(u'\n', Qt::KeepEmptyParts);
+    switch (abort) {
+    case Abort::Stopped:
+        result.kind = HopResult::Kind::Stopped;
+        return result;
+    case Abort::Stalled:
+        result.error = u"No data for %1 s"_s.arg(limits.stallTimeoutMs / 1000.0);
+        return result;
+    case Abort::Deadline:
+        result.error = u"Not complete after %1 s"_s.arg(limits.deadlineMs / 1000.0);
+        return result;
+    case Abort::TooLarge:
+        result.permanent = true;
+        result.error = u"The answer is larger than %1 bytes"_s.arg(limits.maxBodyBytes);
+        return result;
+    case Abort::WriteFailed:
+        result.kind = HopResult::Kind::WriteFailed;
+        result.error = u"Cannot write "_s + bodyFile + u": "_s + body.errorString();
+        return result;
+    case Abort::None:
+        break;
+    }
     if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
         result.error = QString::fromLocal8Bit(curl.readAllStandardError()).trimmed();
         if (result.error.isEmpty())
             result.error = u"curl ended with code %1"_s.arg(curl.exitCode());
         return result;
     }
+    const DumpedHeaders answer = readHeaderDump(headers);
+    if (answer.status == 0) {
+        result.error = u"No answer"_s;
+        return result;
+    }
     result.kind = HopResult::Kind::Answered;
-    result.status = written.value(0).trimmed().toInt();
-    const QString location = written.value(1).trimmed();
-    if (!location.isEmpty() && result.status >= 300 && result.status < 400)
-        result.redirect = QUrl(location, QUrl::StrictMode);
-    result.retryAfterS = retryAfterFromDump(headers);
-    // Whatever else the site answers is kept like data, as curl always did;
-    // the placeholder and validation rules then judge it.
-    result.stored = !IsRefusalStatus(result.status) && !result.redirect.isValid();
+    result.status = answer.status;
+    if (!answer.location.isEmpty() && result.status >= 300 && result.status < 400)
+        result.redirect = url.resolved(QUrl(answer.location));
+    result.retryAfterS = answer.retryAfterS;
+    result.stored = result.status >= 200 && result.status < 300;
     return result;
 }
 

@@ -138,7 +138,7 @@ bool TDMInternet::SSLLibrariesPresent()
 
 void TDMInternet::setStallTimeoutMs(int ms)
 {
-    m_stallTimeoutMs = qMax(1, ms);
+    m_limits.stallTimeoutMs = qMax(1, ms);
 }
 
 void TDMInternet::setTokenSource(std::function<QString()> source)
@@ -203,6 +203,73 @@ bool TDMInternet::GetInetFile(const QString &sFileURL, const QString &sFileName,
     return QFileInfo::exists(target);
 }
 
+AnswerClass ClassifyAnswer(const HopResult &hop)
+{
+    switch (hop.kind) {
+    case HopResult::Kind::Stopped:
+        return AnswerClass::Stopped;
+    case HopResult::Kind::WriteFailed:
+        return AnswerClass::WriteFailed;
+    case HopResult::Kind::Failed:
+        return hop.permanent ? AnswerClass::Missing : AnswerClass::Transient;
+    case HopResult::Kind::Answered:
+        break;
+    }
+    if (hop.status == 401)
+        return AnswerClass::Refused;
+    if (hop.status == 429 || hop.status == 503)
+        return AnswerClass::Throttled;
+    if (hop.status >= 500)
+        return AnswerClass::Transient;
+    if (hop.status >= 300 && hop.status < 400 && hop.redirect.isValid())
+        return AnswerClass::Redirect;
+    if (hop.status >= 200 && hop.status < 300 && hop.stored)
+        return AnswerClass::Document;
+    return AnswerClass::Missing;
+}
+
+HopResult TDMInternet::fetchOnce(const QUrl &first, const QString &target, QUrl &hop)
+{
+    const bool useCurl = m_context.engineAlt;
+    HopResult result;
+    hop = first;
+    for (int hops = 0;; ++hops) {
+        const QString token = tokenFor(hop);
+        if (useCurl) {
+            QTemporaryFile temp(target + u".XXXXXX"_s);
+            if (!temp.open())
+                throw DownloadError(u"Cannot write "_s + target + u": "_s + temp.errorString());
+            temp.close();
+            result = m_curl.ExeCurl_run(hop, temp.fileName(), token, m_limits,
+                                        [this] { return stopped(); });
+            if (ClassifyAnswer(result) == AnswerClass::Document &&
+                !replaceTarget(temp, target, &result.error))
+                result.kind = HopResult::Kind::WriteFailed;
+        } else {
+            QSaveFile out(target);
+            if (!out.open(QIODevice::WriteOnly))
+                throw DownloadError(u"Cannot write "_s + target + u": "_s + out.errorString());
+            result = builtinHop(hop, token, out);
+            if (ClassifyAnswer(result) == AnswerClass::Document && !out.commit()) {
+                result.kind = HopResult::Kind::WriteFailed;
+                result.error = u"Cannot write "_s + target + u": "_s + out.errorString();
+            }
+        }
+        if (ClassifyAnswer(result) != AnswerClass::Redirect)
+            return result;
+        const QUrl next = hop.resolved(result.redirect);
+        // A loop or a way off the web will not mend by asking again.
+        if (!isWebUrl(next) || hops + 1 > kMaxRedirects) {
+            result.kind = HopResult::Kind::Failed;
+            result.permanent = true;
+            result.error =
+                !isWebUrl(next) ? u"Redirected to "_s + shown(next) : u"Too many redirects"_s;
+            return result;
+        }
+        hop = next;
+    }
+}
+
 bool TDMInternet::download(const QString &url, const QString &target)
 {
     const QUrl first(url, QUrl::TolerantMode);
@@ -217,71 +284,45 @@ bool TDMInternet::download(const QString &url, const QString &target)
     if (useCurl && !TDMcurl::CurlPresent())
         return false;
 
-    for (int retry = 0;; ++retry) {
+    for (int throttled = 0, transient = 0;;) {
         keepCallsDelay();
         if (stopped())
             return false;
 
-        HopResult result;
-        QUrl hop = first;
-        for (int hops = 0;; ++hops) {
-            const QString token = tokenFor(hop);
-            if (useCurl) {
-                QTemporaryFile temp(target + u".XXXXXX"_s);
-                if (!temp.open())
-                    throw DownloadError(u"Cannot write "_s + target + u": "_s + temp.errorString());
-                temp.close();
-                result = m_curl.ExeCurl_run(hop, temp.fileName(), token, m_stallTimeoutMs,
-                                            [this] { return stopped(); });
-                if (result.kind == HopResult::Kind::Answered && result.stored &&
-                    !replaceTarget(temp, target, &result.error))
-                    result.kind = HopResult::Kind::WriteFailed;
-            } else {
-                QSaveFile out(target);
-                if (!out.open(QIODevice::WriteOnly))
-                    throw DownloadError(u"Cannot write "_s + target + u": "_s + out.errorString());
-                result = builtinHop(hop, token, out);
-                if (result.kind == HopResult::Kind::Answered && result.stored && !out.commit()) {
-                    result.kind = HopResult::Kind::WriteFailed;
-                    result.error = u"Cannot write "_s + target + u": "_s + out.errorString();
-                }
-            }
-            if (result.kind != HopResult::Kind::Answered || !result.redirect.isValid())
-                break;
-            const QUrl next = hop.resolved(result.redirect);
-            if (!isWebUrl(next) || hops + 1 > kMaxRedirects) {
-                result.kind = HopResult::Kind::Failed;
-                result.error =
-                    isWebUrl(next) ? u"Too many redirects"_s : u"Redirected to "_s + shown(next);
-                break;
-            }
-            hop = next;
-        }
-
-        switch (result.kind) {
-        case HopResult::Kind::Stopped:
+        QUrl hop;
+        const HopResult result = fetchOnce(first, target, hop);
+        const QString what =
+            result.kind == HopResult::Kind::Answered
+                ? u"The site answered HTTP %1 for %2"_s.arg(result.status).arg(shown(hop))
+                : u"Could not download "_s + shown(hop) + u": "_s + result.error;
+        switch (ClassifyAnswer(result)) {
+        case AnswerClass::Stopped:
             return false;
-        case HopResult::Kind::WriteFailed:
-            throw DownloadError(result.error);
-        case HopResult::Kind::Failed:
-            // curl's failures are silent: the caller sees that no file came.
-            if (useCurl)
-                return false;
-            throw DocumentUnavailable(u"Could not download "_s + shown(hop) + u": "_s +
-                                      result.error);
-        case HopResult::Kind::Answered:
-            break;
-        }
-        if (result.stored)
+        case AnswerClass::Document:
             return true;
-        if (result.status == 401) {
+        case AnswerClass::Redirect: // fetchOnce follows every redirect
+        case AnswerClass::Missing:
+            throw DocumentUnavailable(what);
+        case AnswerClass::WriteFailed:
+            throw DownloadError(result.error);
+        case AnswerClass::Refused:
             // Read again on the next request: the person may set a valid
             // token and try again without restarting the program.
             m_token.reset();
             throw DownloadError(tokenMessage());
+        case AnswerClass::Transient: {
+            if (transient >= m_transientRetries)
+                throw DocumentUnavailable(what, true);
+            const int pause = m_transientPausesMs.value(
+                qMin<qsizetype>(transient, m_transientPausesMs.size() - 1), 2000);
+            ++transient;
+            waitTransient(pause);
+            if (stopped())
+                return false;
+            continue;
         }
-        if (result.status == 429 || result.status == 503) {
-            if (retry >= m_maxRetries)
+        case AnswerClass::Throttled: {
+            if (throttled >= m_maxRetries)
                 throw DownloadError(
                     u"The site is still refusing requests (HTTP %1) after %2 retries: %3. Try "
                     "again later, or raise the calls delay."_s.arg(result.status)
@@ -290,15 +331,24 @@ bool TDMInternet::download(const QString &url, const QString &target)
             const int pause =
                 result.retryAfterS >= 0
                     ? result.retryAfterS * 1000
-                    : m_backoffMs.value(qMin<qsizetype>(retry, m_backoffMs.size() - 1), 30000);
+                    : m_backoffMs.value(qMin<qsizetype>(throttled, m_backoffMs.size() - 1), 30000);
+            ++throttled;
             if (pause > 0)
-                waitSiteBusy(pause, retry + 1);
+                waitSiteBusy(pause, throttled);
             if (stopped())
                 return false;
             continue;
         }
-        throw DocumentUnavailable(
-            u"The site answered HTTP %1 for %2"_s.arg(result.status).arg(shown(hop)));
+        }
+    }
+}
+
+void TDMInternet::waitTransient(int pauseMs)
+{
+    for (int left = pauseMs; left > 0 && !stopped();) {
+        const int slice = qMin(left, 1000);
+        m_run.waitMs(slice);
+        left -= slice;
     }
 }
 
@@ -332,10 +382,20 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
 
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    enum class Abort { None, Stopped, Stalled, WriteFailed } abort = Abort::None;
+    enum class Abort {
+        None,
+        Stopped,
+        Stalled,
+        Deadline,
+        TooLarge,
+        WriteFailed
+    } abort = Abort::None;
     bool storing = false;
+    qint64 written = 0;
     QElapsedTimer sinceData;
     sinceData.start();
+    QElapsedTimer total;
+    total.start();
 
     auto takeData = [&] {
         if (!reply->isOpen())
@@ -343,6 +403,12 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         const QByteArray chunk = reply->readAll();
         if (!storing || abort != Abort::None || chunk.isEmpty())
             return;
+        written += chunk.size();
+        if (written > m_limits.maxBodyBytes) {
+            abort = Abort::TooLarge;
+            reply->abort();
+            return;
+        }
         if (out.write(chunk) != chunk.size()) {
             abort = Abort::WriteFailed;
             result.error = out.errorString();
@@ -370,8 +436,10 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         m_run.processEvents();
         if (stopped())
             abort = Abort::Stopped;
-        else if (sinceData.elapsed() >= m_stallTimeoutMs)
+        else if (sinceData.elapsed() >= m_limits.stallTimeoutMs)
             abort = Abort::Stalled;
+        else if (total.elapsed() >= m_limits.deadlineMs)
+            abort = Abort::Deadline;
         if (abort != Abort::None)
             reply->abort();
     });
@@ -389,7 +457,16 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         return result;
     case Abort::Stalled:
         result.kind = HopResult::Kind::Failed;
-        result.error = u"No data for %1 s"_s.arg(m_stallTimeoutMs / 1000.0);
+        result.error = u"No data for %1 s"_s.arg(m_limits.stallTimeoutMs / 1000.0);
+        return result;
+    case Abort::Deadline:
+        result.kind = HopResult::Kind::Failed;
+        result.error = u"Not complete after %1 s"_s.arg(m_limits.deadlineMs / 1000.0);
+        return result;
+    case Abort::TooLarge:
+        result.kind = HopResult::Kind::Failed;
+        result.permanent = true;
+        result.error = u"The answer is larger than %1 bytes"_s.arg(m_limits.maxBodyBytes);
         return result;
     case Abort::WriteFailed:
         result.kind = HopResult::Kind::WriteFailed;
@@ -404,7 +481,9 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
                                             (error >= QNetworkReply::ProtocolUnknownError &&
                                              error < QNetworkReply::InternalServerError));
-    if (transportError || result.status == 0) {
+    // An error with a 2xx status broke the body itself (a content coding
+    // that could not be undone, say): what was stored is not the answer.
+    if (transportError || result.status == 0 || (storing && error != QNetworkReply::NoError)) {
         result.kind = HopResult::Kind::Failed;
         result.error = reply->errorString();
         return result;

@@ -42,8 +42,10 @@ public:
     // or stopped download never leaves a partial target. A relative target
     // is taken relative to the program folder. Stop ends a download early
     // (no error). Throws DownloadError when the site refuses the token
-    // (401), stays throttled (429, 503) after the last retry, or (built-in
-    // engine) answers another error status or cannot be reached.
+    // (401), stays throttled (429, 503) after the last retry, or the file
+    // cannot be written; throws DocumentUnavailable when this document cannot
+    // be had (another error status, no complete answer after the retries).
+    // Both engines take every answer by the same table (ClassifyAnswer).
     bool GetInetFile(const QString &sFileURL, const QString &sFileName, bool bDelete,
                      bool bNoCache) override;
 
@@ -57,14 +59,22 @@ public:
     // the last one repeats.
     void setBackoffScheduleMs(QList<int> schedule) { m_backoffMs = std::move(schedule); }
     void setMaxRetries(int retries) { m_maxRetries = retries; }
-    // A request is given up after this long without any data.
+    // A request is given up after this long without any data, or after the
+    // deadline whatever comes; a body over the bound is refused.
     void setStallTimeoutMs(int ms);
+    void setDeadlineMs(int ms) { m_limits.deadlineMs = qMax(1, ms); }
+    void setMaxBodyBytes(qint64 bytes) { m_limits.maxBodyBytes = qMax<qint64>(1, bytes); }
+    // A transient failure (no complete answer, a server fault) is asked
+    // again this many times, after these growing pauses (the last repeats).
+    void setTransientRetries(int retries) { m_transientRetries = qMax(0, retries); }
+    void setTransientPausesMs(QList<int> pauses) { m_transientPausesMs = std::move(pauses); }
     // Where the token comes from; read once, on the first request that
     // goes to the site's own host.
     void setTokenSource(std::function<QString()> source);
 
     static constexpr int kDefaultStallTimeoutMs = 30000;
     static constexpr int kDefaultMaxRetries = 5;
+    static constexpr int kDefaultTransientRetries = 3;
     static constexpr int kMaxRedirects = 10;
 
 private:
@@ -75,6 +85,9 @@ private:
     bool stopped() const;
     QString tokenFor(const QUrl &url);
     HopResult builtinHop(const QUrl &url, const QString &token, QSaveFile &out);
+    // One request, its redirects followed: the last hop's result and address.
+    HopResult fetchOnce(const QUrl &first, const QString &target, QUrl &hop);
+    void waitTransient(int pauseMs);
 
     DownloadContext m_context;
     RunControl &m_run;
@@ -82,7 +95,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     QList<int> m_backoffMs{30000, 60000, 120000};
     int m_maxRetries = kDefaultMaxRetries;
-    int m_stallTimeoutMs = kDefaultStallTimeoutMs;
+    TransferLimits m_limits;
+    int m_transientRetries = kDefaultTransientRetries;
+    QList<int> m_transientPausesMs{2000, 5000, 15000};
     std::function<QString()> m_tokenSource;
     std::optional<QString> m_token;
     int m_tokenChanges = ApiTokenChanges();

@@ -26,15 +26,37 @@ struct HopResult
     QUrl redirect;        // the Location of a redirect answer, resolved
     int retryAfterS = -1; // Retry-After in seconds; -1 when not sent
     bool stored = false;  // the body is in the temporary file, worth keeping
-    QString error;        // the engine's message for Failed and WriteFailed
+    // For Failed: asking again cannot help (an answer over the size limit,
+    // a redirect that loops or leaves the web).
+    bool permanent = false;
+    QString error; // the engine's message for Failed and WriteFailed
 };
 
-// The statuses that never leave a body behind: a refused token and the
-// site's throttling, which are retried.
-inline bool IsRefusalStatus(int status)
+// What a request may cost, the same for both engines.
+struct TransferLimits
 {
-    return status == 401 || status == 429 || status == 503;
-}
+    // No byte for this long ends the request.
+    int stallTimeoutMs = 30000;
+    // No request lasts longer than this, however live it is.
+    int deadlineMs = 10 * 60 * 1000;
+    // A body (after any content coding is undone) larger than this is not a
+    // document of the site; the gzip fallback of the cache has the same bound.
+    qint64 maxBodyBytes = qint64(256) << 20;
+};
+
+// How an answer of either engine is taken; one table for both, so that the
+// engine choice never changes what a run does.
+enum class AnswerClass {
+    Document,    // 2xx: the body is kept (a 202 placeholder too; callers judge it)
+    Redirect,    // 3xx with a Location: followed, hop by hop
+    Refused,     // 401: the token; every later request would meet it
+    Throttled,   // 429, 503: waited out (Retry-After, else a growing pause)
+    Missing,     // another 4xx, or a failure that asking again cannot mend
+    Transient,   // another 5xx, or no complete answer: asked again a few times
+    WriteFailed, // the local disk: every later request would meet it
+    Stopped,
+};
+AnswerClass ClassifyAnswer(const HopResult &hop);
 
 // The value of a Retry-After header in seconds (a number of seconds or an
 // HTTP date, clamped to an hour); -1 when it is missing or unreadable.

@@ -13,7 +13,16 @@ namespace tabulon {
 class DocumentUnavailable : public DownloadError
 {
 public:
-    using DownloadError::DownloadError;
+    // transient: the connection failed or the site had a fault (after the
+    // retries); else the site said the document is not there to have.
+    explicit DocumentUnavailable(const QString &message, bool transient = false)
+        : DownloadError(message), m_transient(transient)
+    {
+    }
+    bool transient() const { return m_transient; }
+
+private:
+    bool m_transient;
 };
 
 } // namespace tabulon
