@@ -23,6 +23,10 @@ const Command kCommands[] = {
     {"filter", "Applies the game filter to the result file, or counts the games that pass it.",
      runFilter},
     {"print", "Prints the result file through the print template to a PDF.", runPrint},
+    {"users",
+     "users guild ID|buddies NAME|info NAME...: users of a guild or a user's buddies, "
+     "or users' profiles into userdata.csv.",
+     runUsers},
     {"token", "token set|clear|status: stores, removes or tells the site's API token.", runToken},
 };
 

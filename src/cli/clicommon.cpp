@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
+#include "site/internet.h"
 #include "state/sessionfile.h"
 
 #include <QDir>
@@ -11,6 +12,19 @@
 using namespace Qt::StringLiterals;
 
 namespace tabulon::cli {
+
+CommandDownloader::CommandDownloader(Session &session, RunControl &run)
+{
+    if (!session.settings.airplane_mode)
+        m_internet = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
+}
+
+CommandDownloader::~CommandDownloader() = default;
+
+Downloader &CommandDownloader::get()
+{
+    return m_internet ? static_cast<Downloader &>(*m_internet) : m_offline;
+}
 
 void CommonOptions::addTo(QCommandLineParser &parser) const
 {

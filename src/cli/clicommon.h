@@ -1,14 +1,36 @@
 #pragma once
 
+#include "site/downloader.h"
 #include "state/session.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 
+namespace tabulon {
+class RunControl;
+class TDMInternet;
+} // namespace tabulon
+
 namespace tabulon::cli {
+
+// The download engine of a command: in airplane mode one that never
+// touches the network (the network engine is not even built), else the
+// session's configured engine.
+class CommandDownloader
+{
+public:
+    CommandDownloader(Session &session, RunControl &run);
+    ~CommandDownloader();
+    Downloader &get();
+
+private:
+    OfflineDownloader m_offline;
+    std::unique_ptr<TDMInternet> m_internet;
+};
 
 // The options every command takes: --home DIR, --profile NAME,
 // --option key=value and --airplane.

@@ -4,6 +4,7 @@
 #include "common/runcontrol.h"
 #include "controls.h"
 #include "lists/geeklistloader.h"
+#include "lists/useredit.h"
 #include "settings/optionbindings.h"
 #include "site/downloader.h"
 #include "state/history.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -63,6 +65,7 @@ ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(p
     actLoadGeeklist = host.addCommand(u"actLoadGeeklist"_s, u"Load geeklist"_s);
     actLoadFamily = host.addCommand(u"actLoadFamily"_s, u"Load family"_s);
     actTagReset = host.addCommand(u"actTagReset"_s, u"R"_s, {}, u"Reset tags"_s);
+    actUserEdit = host.addCommand(u"actUserEdit"_s, u"..."_s, {}, u"Edit users..."_s);
 
     auto *collection = new QGridLayout;
     cobUser = controls::historyPicker(u"cobUser"_s);
@@ -73,7 +76,13 @@ ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(p
     cobGenre->addItems(
         {u"Boardgames"_s, u"RPGs"_s, u"RPG Items"_s, u"Videogames"_s, u"Accessories"_s});
     collection->addWidget(new QLabel(u"User"_s), 0, 0);
-    collection->addWidget(cobUser, 0, 1);
+    auto *userEdit = controls::commandButton(actUserEdit);
+    userEdit->setObjectName(u"btnUserEdit"_s);
+    auto *userRow = new QHBoxLayout;
+    userRow->setContentsMargins(0, 0, 0, 0);
+    userRow->addWidget(cobUser, 1);
+    userRow->addWidget(userEdit);
+    collection->addLayout(userRow, 0, 1);
     collection->addWidget(controls::commandButton(actLoadUser), 0, 2);
     collection->addWidget(new QLabel(u"Large collection"_s), 1, 0);
     collection->addWidget(edtLargeCollection, 1, 1);
@@ -161,6 +170,7 @@ ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(p
     connect(actLoadGeeklist, &QAction::triggered, this, &ListLoaderPanel::actLoadGeeklistExecute);
     connect(actLoadFamily, &QAction::triggered, this, &ListLoaderPanel::actLoadFamilyExecute);
     connect(actTagReset, &QAction::triggered, this, &ListLoaderPanel::actTagResetExecute);
+    connect(actUserEdit, &QAction::triggered, this, &ListLoaderPanel::actUserEditExecute);
 
     for (QWidget *w :
          std::initializer_list<QWidget *>{cobUser, cobGeeklist, cobFamily, cobGenre,
@@ -193,6 +203,20 @@ void ListLoaderPanel::actTagResetExecute()
                           &s.tag_wish, &s.tag_pre})
         *box = TriState::Grayed;
     m_host.bindings().load();
+}
+
+void ListLoaderPanel::actUserEditExecute()
+{
+    if (m_host.isBusy())
+        return;
+    Session &session = m_host.session();
+    TfrmUserEdit dialog(session, m_host.runControl(), m_host.downloader(), m_host.dialogParent());
+    dialog.List = session.settings.user;
+    dialog.exec();
+    if (dialog.Return) {
+        session.settings.user = dialog.List;
+        m_host.refreshControls();
+    }
 }
 
 void ListLoaderPanel::actLoadUserExecute()

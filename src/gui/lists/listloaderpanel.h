@@ -47,6 +47,8 @@ public:
     void actLoadGeeklistExecute();
     void actLoadFamilyExecute();
     void actTagResetExecute();
+    // "...": the user box as a list in "Edit users".
+    void actUserEditExecute();
 
 private:
     using Load = std::function<ListLoadOutcome(Downloader &)>;
@@ -60,6 +62,7 @@ private:
     QAction *actLoadGeeklist = nullptr;
     QAction *actLoadFamily = nullptr;
     QAction *actTagReset = nullptr;
+    QAction *actUserEdit = nullptr;
     QComboBox *cobUser = nullptr;
     QLineEdit *edtLargeCollection = nullptr;
     QComboBox *cobGenre = nullptr;
