@@ -27,6 +27,10 @@ const Command kCommands[] = {
      "users guild ID|buddies NAME|info NAME...: users of a guild or a user's buddies, "
      "or users' profiles into userdata.csv.",
      runUsers},
+    {"what-to-buy",
+     "Puts the games that users who vote as the user does rate best into the "
+     "ID list and loads them.",
+     runWhatToBuy},
     {"token", "token set|clear|status: stores, removes or tells the site's API token.", runToken},
 };
 

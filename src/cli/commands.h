@@ -36,6 +36,7 @@ int runRank(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPrint(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runUsers(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runWhatToBuy(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runToken(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

@@ -4,6 +4,7 @@
 // here, once, when the window is created.
 
 #include "analysis/frmsort.h"
+#include "analysis/pooledit.h"
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
 #include "consumers/reportpreview.h"
@@ -19,6 +20,7 @@ void InstallPartCommands(CommandHost &host)
     InstallGamesView(host);
     InstallPrintCommands(host);
     InstallSortCommands(host);
+    InstallWhatToBuyCommands(host);
 }
 
 } // namespace tabulon::gui
