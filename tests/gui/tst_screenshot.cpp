@@ -1,10 +1,12 @@
 #include "analysis/frmsort.h"
+#include "analysis/pooledit.h"
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
 #include "consumers/reportpreview.h"
 #include "fakekeychain.h"
 #include "fakesite.h"
 #include "guitest.h"
+#include "lists/useredit.h"
 #include "loader/sepaedit.h"
 #include "prompter.h"
 #include "settings/pathswindow.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -301,6 +305,89 @@ private slots:
         const QString file = QStringLiteral(TABULON_BIN_DIR "/../screenshots/token.png");
         QDir().mkpath(QFileInfo(file).absolutePath());
         QVERIFY(dialog.grab().toImage().save(file));
+    }
+
+    // "Setup" of "What to buy?" with stored pool sizes and the geekbuddies
+    // of a user; "Edit users" after a guild came from the cache (offline),
+    // and in the middle of "Save extended info", with its Stop, against a
+    // site that keeps preparing the documents.
+    void usersAndPoolDialogs()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "games_pool_top=8\r\ngames_pool_bot=3\r\nusers_pool=12\r\n"
+                              "tobuy_pool=15\r\nbuddies_pool=1\r\nbuddies_user=ann\r\n"
+                              "guild=\r\nuser=ann + bob - carl\r\n");
+        home.write(u"history.txt"_s, "ann\r\nann + bob - carl\r\nzoe\r\n");
+        home.write(u"geeklist/guild_1234_page_1.xml"_s,
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" "
+                   "name=\"Meeples of the North\">\n<members count=\"5\" page=\"1\">\n"
+                   "<member name=\"ann\" date=\"\" /><member name=\"Bob\" date=\"\" />"
+                   "<member name=\"Mara K\" date=\"\" /><member name=\"zoe\" date=\"\" />"
+                   "</members>\n</guild>\n");
+        home.write(u"geeklist/guild_1234_page_2.xml"_s,
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" "
+                   "name=\"Meeples of the North\">\n<members count=\"5\" page=\"2\">\n"
+                   "</members>\n</guild>\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+
+        bool poolSaved = false;
+        whenModal<gui::TfrmPoolEdit>([&](gui::TfrmPoolEdit *dialog) {
+            poolSaved = saveShot(dialog, u"what-to-buy-setup"_s);
+            dialog->reject();
+        });
+        w.get<QAction>(u"actPoolEdit"_s)->trigger();
+        QVERIFY(poolSaved);
+
+        bool usersSaved = false;
+        QString users;
+        whenModal<gui::TfrmUserEdit>([&](gui::TfrmUserEdit *dialog) {
+            named<QComboBox>(dialog, u"cobGuild"_s)->setCurrentText(u"1234"_s);
+            named<QPushButton>(dialog, u"btnGuild"_s)->click();
+            users = named<QPlainTextEdit>(dialog, u"memUsers"_s)->toPlainText();
+            usersSaved = saveShot(dialog, u"edit-users"_s);
+            dialog->reject();
+        });
+        w.get<QAction>(u"actUserEdit"_s)->trigger();
+        QVERIFY(usersSaved);
+        QCOMPARE(users, u"ann\nbob - carl\nBob\nMara K\nzoe"_s);
+
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        site.setRules({QJsonObject{{u"match"_s, u"*"_s}, {u"placeholder"_s, true}}});
+        TempFolder online;
+        copyDemo(online.path());
+        online.write(u"tabulon.ini"_s, "[main]\r\nhiddenfeature=1\r\nwait=300\r\n"
+                                       "user=ann + Mara K\r\n[site]\r\nbase=" +
+                                           site.base().toUtf8() + "\r\nversion_url=\r\n");
+        qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
+        WindowUnderTest w2(online.path());
+        w2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w2.window.get()));
+        bool runningSaved = false;
+        QString message;
+        whenModal<gui::TfrmUserEdit>([&](gui::TfrmUserEdit *dialog) {
+            QTimer::singleShot(1500, dialog, [&, dialog] {
+                message = named<QLabel>(dialog, u"labMessage"_s)->text();
+                runningSaved = saveShot(dialog, u"edit-users-running"_s);
+                named<QPushButton>(dialog, u"btnStop"_s)->click();
+                QTimer::singleShot(800, dialog, [&, dialog] {
+                    message += u'|' + named<QLabel>(dialog, u"labMessage"_s)->text();
+                    saveShot(dialog, u"edit-users-stopped"_s);
+                    dialog->reject();
+                });
+            });
+            named<QPushButton>(dialog, u"btnSaveExtInfo"_s)->click();
+        });
+        w2.get<QAction>(u"actUserEdit"_s)->trigger();
+        qunsetenv("TABULON_API_TOKEN");
+        QVERIFY(runningSaved);
+        QVERIFY2(message.startsWith(u"Data for ann are scheduled for download from BGG"_s),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(u"|Stopped: userdata.csv was not written"_s),
+                 qPrintable(message));
+        QVERIFY(!QFileInfo::exists(online.file(u"userdata.csv"_s)));
     }
 };
 
