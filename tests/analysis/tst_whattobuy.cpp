@@ -18,47 +18,12 @@ namespace {
 
 using Votes = QList<QPair<QString, QString>>; // user, rating as the site writes it
 
-QByteArray ratingsPage(qint64 id, const Votes &votes)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><items "
-                     "termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
-                     "\t<item type=\"boardgame\" id=\"" +
-                     QByteArray::number(id) + "\">\n\t\t<comments page=\"1\" totalitems=\"" +
-                     QByteArray::number(votes.size()) + "\">\n";
-    for (const auto &[user, rating] : votes)
-        out += "\t\t\t<comment username=\"" + user.toUtf8() + "\" rating=\"" + rating.toUtf8() +
-               "\" value=\"\" />\n";
-    return out + "\t\t</comments>\n\t</item>\n</items>\n";
-}
-
-using Collection = QList<QPair<int, QString>>; // game ID, rating
-
-QByteArray collectionDocument(const Collection &items)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<items "
-                     "totalitems=\"" +
-                     QByteArray::number(items.size()) +
-                     "\" termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n";
-    int collid = 100;
-    for (const auto &[id, rating] : items) {
-        out += "\t<item objecttype=\"thing\" objectid=\"" + QByteArray::number(id) +
-               "\" subtype=\"boardgame\" collid=\"" + QByteArray::number(++collid) +
-               "\">\n\t\t<name sortindex=\"1\">Game</name>\n\t\t<stats minplayers=\"2\">\n"
-               "\t\t\t<rating value=\"" +
-               rating.toUtf8() +
-               "\" />\n\t\t</stats>\n\t\t<status own=\"1\" prevowned=\"0\" fortrade=\"0\" "
-               "want=\"0\" wanttoplay=\"0\" wanttobuy=\"0\" wishlist=\"0\"  preordered=\"0\" "
-               "lastmodified=\"2024-01-02 10:00:00\" />\n\t</item>\n";
-    }
-    return out + "</items>\n";
-}
-
 // The person "me" and a small site: four rated games and one unrated in the
 // ID list, the votes of five other users on them, and two collections.
 struct Advice : ListLoaderFixture
 {
     QMap<qint64, Votes> votes;
-    QMap<QString, Collection> collections;
+    QMap<QString, QList<QPair<int, QString>>> collections; // game ID, rating
     QStringList votePages; // the games whose votes were asked for, in order
 
     Advice()
@@ -82,18 +47,20 @@ struct Advice : ListLoaderFixture
         votes[2] = {{u"ann"_s, u"8"_s}, {u"bob"_s, u"4"_s}};
         votes[3] = {{u"ann"_s, u"2"_s}, {u"dan"_s, u"1"_s}, {u"eve"_s, u"9"_s}};
         votes[5] = {{u"dan"_s, u"2"_s}, {u"eve"_s, u"10"_s}};
-        collections[u"dan"_s] = {{1, u"7"_s}, {10, u"9"_s}, {11, u"6"_s}, {12, u"N/A"_s}};
-        collections[u"ann"_s] = {{10, u"8"_s}, {11, u"10"_s}, {4, u"10"_s}, {13, u"3"_s}};
+        collections[u"dan"_s] = {
+            {1, u"7"_s}, {10, u"9"_s}, {11, u"6"_s}, {12, u"N/A"_s}, {6, u"10"_s}};
+        collections[u"ann"_s] = {
+            {10, u"8"_s}, {11, u"10"_s}, {4, u"10"_s}, {13, u"3"_s}, {6, u"10"_s}};
         static const QRegularExpression ratings(u"/xmlapi2/thing\\?id=(\\d+)&ratingcomments"_s);
         static const QRegularExpression collection(u"/xmlapi/collection/([^?&]+)"_s);
         site.serve = [this](const QString &url, int) -> std::optional<QByteArray> {
             if (const auto m = ratings.match(url); m.hasMatch()) {
                 votePages.append(m.captured(1));
-                return ratingsPage(m.captured(1).toLongLong(),
+                return RatingsPage(m.captured(1).toLongLong(),
                                    votes.value(m.captured(1).toLongLong()));
             }
             if (const auto m = collection.match(url); m.hasMatch())
-                return collectionDocument(collections.value(m.captured(1)));
+                return CollectionDocument(collections.value(m.captured(1)));
             return std::nullopt;
         };
     }
@@ -212,11 +179,13 @@ private slots:
         for (const RatedGame &game : games.ordered)
             order.append(game.paddedId);
         // By the vote's value, equal votes by ID, seven-digit IDs and long
-        // decimals included; unrated and ID-less lines are not rated games.
+        // decimals included; unrated and ID-less lines are not rated games,
+        // yet theirs are games never to buy.
         QCOMPARE(order,
                  (QStringList{u"000009"_s, u"1234567"_s, u"000005"_s, u"000013"_s, u"000822"_s}));
-        QCOMPARE(games.exclusion, (QSet<QString>{u"000822"_s, u"000013"_s, u"000005"_s, u"000002"_s,
-                                                 u"1234567"_s, u"000009"_s, u"00000x"_s}));
+        QCOMPARE(games.exclusion,
+                 (QSet<QString>{u"000822"_s, u"000013"_s, u"000005"_s, u"000002"_s, u"000077"_s,
+                                u"1234567"_s, u"000009"_s, u"00000x"_s}));
     }
 
     void adviceFromVotesAndCollections()
@@ -228,8 +197,8 @@ private slots:
         // three she rated (19 over 3); cat ties with ann and comes after
         // her name; "ME" is the person, in another letter case.
         QCOMPARE(outcome.users, (QStringList{u"dan"_s, u"ann"_s}));
-        // 10 (9 and 8) before 11 (6 and 10); 1 and 4 are the person's own,
-        // 4 although unrated.
+        // 10 (9 and 8) before 11 (6 and 10); 1, 4 and 6 (10 and 10) are the
+        // person's own: 4 although unrated, 6 although only a bare ID.
         QCOMPARE(a.session.idList, (QStringList{u"000010"_s, u"000011"_s}));
         QVERIFY(outcome.startLoad);
         QCOMPARE(a.report(), (QStringList{u"Highest voted games:"_s, u"2"_s, u"1"_s, QString(),

@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "common/commatext.h"
 #include "common/textfile.h"
+#include "sitepages.h"
 #include "tempfolder.h"
 
 #include <QTest>
@@ -10,43 +11,6 @@ using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray guildPage(int page, const QStringList &members)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" "
-                     "name=\"My Guild\">\n<members count=\"3\" page=\"" +
-                     QByteArray::number(page) + "\">\n";
-    for (const QString &member : members)
-        out += "<member name=\"" + member.toUtf8() + "\" date=\"\" />\n";
-    return out + "</members>\n</guild>\n";
-}
-
-QByteArray ratingsPage(int id, const QList<QPair<const char *, const char *>> &votes)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><items>\n<item type=\"boardgame\" "
-                     "id=\"" +
-                     QByteArray::number(id) + "\">\n<comments page=\"1\" totalitems=\"" +
-                     QByteArray::number(votes.size()) + "\">\n";
-    for (const auto &[user, rating] : votes)
-        out += "<comment username=\"" + QByteArray(user) + "\" rating=\"" + rating +
-               "\" value=\"\" />\n";
-    return out + "</comments>\n</item>\n</items>\n";
-}
-
-QByteArray collection(const QList<QPair<int, const char *>> &items)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<items "
-                     "totalitems=\"2\">\n";
-    for (const auto &[id, rating] : items)
-        out += "<item objecttype=\"thing\" objectid=\"" + QByteArray::number(id) +
-               "\" subtype=\"boardgame\" collid=\"1\"><name sortindex=\"1\">G</name><stats><rating "
-               "value=\"" +
-               rating +
-               "\" /></stats><status own=\"1\" prevowned=\"0\" fortrade=\"0\" want=\"0\" "
-               "wanttoplay=\"0\" wanttobuy=\"0\" wishlist=\"0\" preordered=\"0\" "
-               "lastmodified=\"2024-01-02 10:00:00\" /></item>\n";
-    return out + "</items>\n";
-}
 
 QByteArray game(int id, const char *name)
 {
@@ -68,8 +32,9 @@ private slots:
     void guildBuddiesAndInfo()
     {
         TempFolder home;
-        home.write(u"geeklist/guild_1234_page_1.xml"_s, guildPage(1, {u"ann"_s, u"Bob K"_s}));
-        home.write(u"geeklist/guild_1234_page_2.xml"_s, guildPage(2, {}));
+        home.write(u"geeklist/guild_1234_page_1.xml"_s,
+                   GuildPage("My Guild", 1, {u"ann"_s, u"Bob K"_s}));
+        home.write(u"geeklist/guild_1234_page_2.xml"_s, GuildPage("My Guild", 2, {}));
         home.write(u"geeklist/geekbuddies_Mara K.xml"_s,
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><user id=\"1\" name=\"Mara K\">"
                    "<buddies total=\"1\" page=\"1\"><buddy id=\"2\" name=\"otto\" /></buddies>"
@@ -123,9 +88,10 @@ private slots:
         TempFolder home;
         home.write(u"gamelist.txt"_s, "000001,9,\"\",\"\",\"\",000005,me\r\n000002,2\r\n");
         home.write(u"xml/000001_000001.xml"_s,
-                   ratingsPage(1, {{"ann", "9"}, {"bob", "1"}, {"me", "9"}}));
-        home.write(u"xml/000002_000001.xml"_s, ratingsPage(2, {{"ann", "3"}, {"bob", "10"}}));
-        home.write(u"user/ann.xml"_s, collection({{1, "8"}, {30, "9"}}));
+                   RatingsPage(1, {{u"ann"_s, u"9"_s}, {u"bob"_s, u"1"_s}, {u"me"_s, u"9"_s}}));
+        home.write(u"xml/000002_000001.xml"_s,
+                   RatingsPage(2, {{u"ann"_s, u"3"_s}, {u"bob"_s, u"10"_s}}));
+        home.write(u"user/ann.xml"_s, CollectionDocument({{1, u"8"_s}, {30, u"9"_s}}));
         home.write(u"xml/000030.xml"_s, game(30, "Thirty"));
 
         CliRun r = runCli({u"what-to-buy"_s, u"--user"_s, u"me"_s, u"--airplane"_s, u"--home"_s,

@@ -5,6 +5,7 @@
 #include "guitest.h"
 #include "lists/useredit.h"
 #include "site/endpoints.h"
+#include "sitepages.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -23,16 +24,6 @@ using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray guildPage(int page, const QStringList &members)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" "
-                     "name=\"My Guild\">\n<members count=\"3\" page=\"" +
-                     QByteArray::number(page) + "\">\n";
-    for (const QString &member : members)
-        out += "<member name=\"" + member.toUtf8() + "\" date=\"\" />\n";
-    return out + "</members>\n</guild>\n";
-}
 
 struct Dialog
 {
@@ -82,8 +73,9 @@ private slots:
     {
         Dialog d;
         d.site.bodies.insert(GuildMembersUrl(d.session.site, u"1234"_s, 1),
-                             guildPage(1, {u"ann"_s, u"Bob"_s}));
-        d.site.bodies.insert(GuildMembersUrl(d.session.site, u"1234"_s, 2), guildPage(2, {}));
+                             GuildPage("My Guild", 1, {u"ann"_s, u"Bob"_s}));
+        d.site.bodies.insert(GuildMembersUrl(d.session.site, u"1234"_s, 2),
+                             GuildPage("My Guild", 2, {}));
         d.open(u"bob"_s);
         d.get<QPushButton>(u"btnGuild"_s)->click();
         QCOMPARE(d.run.messages, QStringList{u"You must specify a guild ID"_s});

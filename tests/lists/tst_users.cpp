@@ -2,6 +2,7 @@
 #include "listloaderfixture.h"
 #include "lists/users.h"
 #include "site/endpoints.h"
+#include "sitepages.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,24 +14,6 @@ using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray guildPage(const char *name, int page, const QStringList &members,
-                     bool withMembers = true)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" name=\"" +
-                     QByteArray(name) +
-                     "\" created=\"Sat, 01 Mar 2008 10:00:00 +0000\" "
-                     "termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
-                     "\t<category>group</category>\n\t<website></website>\n";
-    if (withMembers) {
-        out += "\t<members count=\"60\" page=\"" + QByteArray::number(page) + "\">\n";
-        for (const QString &member : members)
-            out += "\t\t<member name=\"" + member.toUtf8() +
-                   "\" date=\"Sat, 01 Mar 2008 10:00:00 +0000\" />\n";
-        out += "\t</members>\n";
-    }
-    return out + "</guild>\n";
-}
 
 QString guildUrl(const Session &session, const QString &id, int page)
 {
@@ -86,20 +69,20 @@ private slots:
     void guildPages_data()
     {
         QTest::addColumn<QByteArray>("third");
-        QTest::addRow("empty members") << guildPage("My Guild", 3, {});
-        QTest::addRow("last page again") << guildPage("My Guild", 3, {u"cy"_s, u"Dee"_s});
-        QTest::addRow("no members element") << guildPage("My Guild", 3, {}, false);
+        QTest::addRow("empty members") << GuildPage("My Guild", 3, {});
+        QTest::addRow("last page again") << GuildPage("My Guild", 3, {u"cy"_s, u"Dee"_s});
+        QTest::addRow("no members element") << GuildPage("My Guild", 3, {}, false);
     }
     void guildPages()
     {
         QFETCH(QByteArray, third);
         ListLoaderFixture f;
         f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 1),
-                             guildPage("My Guild", 1, {u"ann"_s, u"Bob"_s}));
+                             GuildPage("My Guild", 1, {u"ann"_s, u"Bob"_s}));
         f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 2),
-                             guildPage("My Guild", 2, {u"cy"_s, u"Dee"_s}));
+                             GuildPage("My Guild", 2, {u"cy"_s, u"Dee"_s}));
         f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 3), third);
-        f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 4), guildPage("My Guild", 4, {u"x"_s}));
+        f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 4), GuildPage("My Guild", 4, {u"x"_s}));
         QString selector = u"My Guild [1234]"_s;
         // Already listed in another letter case: not added again.
         QStringList users{u"bob"_s};
@@ -117,7 +100,7 @@ private slots:
     void guildRenamedFromItsDocument()
     {
         ListLoaderFixture f;
-        f.site.bodies.insert(guildUrl(f.session, u"55"_s, 1), guildPage("Dice &amp; Co", 1, {}));
+        f.site.bodies.insert(guildUrl(f.session, u"55"_s, 1), GuildPage("Dice &amp; Co", 1, {}));
         QString selector = u"55"_s;
         QStringList users;
         LoadGuild(f.session, f.run, f.site, selector, users);
@@ -158,7 +141,7 @@ private slots:
             f.session.settings.geeklistspath = f.home.file(u"blocker/sub"_s);
         }
         if (firstPage)
-            f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 1), guildPage("G", 1, {u"ann"_s}));
+            f.site.bodies.insert(guildUrl(f.session, u"1234"_s, 1), GuildPage("G", 1, {u"ann"_s}));
         QStringList list;
         LoadGuild(f.session, f.run, f.site, selector, list);
         QCOMPARE(f.run.messages, QStringList{message});

@@ -4,6 +4,7 @@
 #include "lists/users.h"
 #include "site/curl.h"
 #include "site/internet.h"
+#include "sitepages.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -14,23 +15,6 @@
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray guildPage(int page, const QStringList &members)
-{
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><guild id=\"1234\" "
-                     "name=\"Meeples of the North\" "
-                     "termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
-                     "\t<members count=\"5\" page=\"" +
-                     QByteArray::number(page) + "\">\n";
-    for (const QString &member : members)
-        out += "\t\t<member name=\"" + member.toUtf8() +
-               "\" date=\"Sat, 01 Mar 2008 10:00:00 +0000\" />\n";
-    return out + "\t</members>\n</guild>\n";
-}
-
-} // namespace
 
 // The users' documents through both download engines and the stand-in site.
 class TestUsersSite : public QObject
@@ -76,11 +60,13 @@ private slots:
                            "\t\t<message>Invalid username specified</message>\n\t</error>\n"
                            "</errors>\n");
         m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=1"_s,
-                           guildPage(1, {u"ann"_s, u"bob"_s}));
+                           GuildPage("Meeples of the North", 1, {u"ann"_s, u"bob"_s}));
         m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=2"_s,
-                           guildPage(2, {u"cy"_s, u"Mara K"_s}));
-        m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=3"_s, guildPage(3, {u"zoe"_s}));
-        m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=4"_s, guildPage(4, {}));
+                           GuildPage("Meeples of the North", 2, {u"cy"_s, u"Mara K"_s}));
+        m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=3"_s,
+                           GuildPage("Meeples of the North", 3, {u"zoe"_s}));
+        m_site.setDocument(u"/xmlapi2/guild?members=1&id=1234&page=4"_s,
+                           GuildPage("Meeples of the North", 4, {}));
     }
     void init()
     {

@@ -101,10 +101,14 @@ RatedGames ReadRatedGames(const QStringList &idList)
     RatedGames games;
     for (const QString &line : idList) {
         const QStringList fields = SplitCommaText(line);
-        if (fields.size() < 2)
+        if (fields.isEmpty() || fields[0].isEmpty())
             continue;
+        // A game the list holds is never one to buy, rated or not, with
+        // the collection's fields or as a bare ID.
         const QString padded = PaddedId(fields[0]);
         games.exclusion.insert(padded);
+        if (fields.size() < 2)
+            continue;
         const std::optional<double> vote = voteOf(fields[1], locale);
         const std::optional<int> id = ParseInteger(fields[0]);
         if (!vote || !id || *id <= 0)

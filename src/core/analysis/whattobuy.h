@@ -63,9 +63,9 @@ struct RatedGame
 };
 
 // The ID list read for the advice: the rated games by ascending vote (equal
-// votes by padded ID), and the padded ID of every line with at least two
-// fields, rated or not (the games never to recommend). The vote is field 2
-// with "." read as the decimal separator.
+// votes by padded ID), and the padded ID of every line, rated or not (the
+// games never to recommend). The vote is field 2 with "." read as the
+// decimal separator.
 struct RatedGames
 {
     QList<RatedGame> ordered;
