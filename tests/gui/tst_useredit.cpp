@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tabulon;
 using namespace tabulon::test;
@@ -144,6 +145,7 @@ private slots:
         user->setCurrentText(u"ann + bob"_s);
         w.get<QAction>(u"actUserEdit"_s)->setEnabled(true);
         QCOMPARE(w.get<QAction>(u"actUserEdit"_s)->toolTip(), u"Edit users..."_s);
+        QCOMPARE(w.get<QToolButton>(u"btnUserEdit"_s)->text(), u"..."_s);
         QString shown;
         whenModal<gui::TfrmUserEdit>([&](gui::TfrmUserEdit *dialog) {
             auto *users = named<QPlainTextEdit>(dialog, u"memUsers"_s);

@@ -66,6 +66,8 @@ ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(p
     actLoadFamily = host.addCommand(u"actLoadFamily"_s, u"Load family"_s);
     actTagReset = host.addCommand(u"actTagReset"_s, u"R"_s, {}, u"Reset tags"_s);
     actUserEdit = host.addCommand(u"actUserEdit"_s, u"..."_s, {}, u"Edit users..."_s);
+    // A button's text drops a trailing "..." unless it is given as is.
+    actUserEdit->setIconText(u"..."_s);
 
     auto *collection = new QGridLayout;
     cobUser = controls::historyPicker(u"cobUser"_s);
