@@ -13,7 +13,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 using namespace tabulon;
 using namespace tabulon::test;
@@ -64,6 +68,34 @@ private slots:
         QVERIFY2(r.err.contains(u"1 game could not be downloaded: 4108"_s), qPrintable(r.err));
         QVERIFY2(r.out.startsWith(u"Wrote 1 games"_s), qPrintable(r.out));
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
+    }
+
+    // SIGTERM while the last game downloads is a Stop: nothing is written.
+    void terminateDuringTheLastGame()
+    {
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        for (const int id : {1, 2, 3})
+            site.setDocument(u"/xmlapi/boardgame/%1?stats=1"_s.arg(id),
+                             "<boardgames>\n<boardgame objectid=\"" + QByteArray::number(id) +
+                                 "\">\n<name primary=\"true\" sortindex=\"1\">G</name>\n"
+                                 "</boardgame>\n</boardgames>\n");
+        site.setRules({QJsonObject{{u"match"_s, u"/xmlapi/boardgame/3?stats=1"_s},
+                                   {u"slow_ms"_s, 400},
+                                   {u"chunks"_s, 5}}});
+        TempFolder home;
+        home.write(u"tabulon.ini"_s, "[site]\nbase=" + site.base().toUtf8() + "\nversion_url=\n");
+        home.write(u"gamelist.txt"_s, "1\n2\n3\n");
+        home.write(u"result.txt"_s, "previous\r\n");
+        QTimer::singleShot(800, [] { std::raise(SIGTERM); });
+        const CliRun r = runCli({u"load"_s, u"--home"_s, home.path(), u"--option"_s,
+                                 u"hiddenfeature=1"_s, u"--option"_s, u"wait=0"_s, u"--option"_s,
+                                 u"price=0"_s, u"--option"_s, u"images=0"_s});
+        QCOMPARE(r.code, 130);
+        QVERIFY2(r.err.contains(u"Stopped: nothing was written."_s), qPrintable(r.err));
+        QCOMPARE(home.read(u"result.txt"_s), QByteArray("previous\r\n"));
+        QVERIFY(!QFileInfo::exists(home.file(u"tbDesigner.txt"_s)));
+        QCOMPARE(site.requests().last().key, u"/xmlapi/boardgame/3?stats=1"_s);
     }
 
     void optionsChangeTheRun()

@@ -595,6 +595,32 @@ private slots:
         QVERIFY(f.run.messages.isEmpty());
     }
 
+    // A site that answers every later page with the last one again: the
+    // paging ends at the first page that adds no game, and in any case at
+    // the bound.
+    void largeCollectionPagingEnds()
+    {
+        Fixture f;
+        f.setAction(ListAction::Rep);
+        const QByteArray last = fixture(u"lists/lc_page2.html"_s);
+        f.site.serve = [&](const QString &url, int) -> std::optional<QByteArray> {
+            return url.contains(u"page=1&"_s) ? fixture(u"lists/lc_page1.html"_s) : last;
+        };
+        QCOMPARE(f.loadLarge(u"ann"_s).status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.site.requests.size(), 3);
+        QCOMPARE(f.session.idList,
+                 (QStringList{u"000013"_s, u"000013"_s, u"004001"_s, u"000822"_s, u"000002"_s}));
+
+        // Every page new: the bound ends it.
+        f.site.requests.clear();
+        f.site.serve = [](const QString &, int call) -> std::optional<QByteArray> {
+            return "<a  href=\"/boardgame/" + QByteArray::number(call + 1) + "/x\">\n";
+        };
+        QCOMPARE(f.loadLarge(u"ann"_s).status, ListLoadOutcome::Status::Done);
+        QCOMPARE(f.site.requests.size(), kMaxLargeCollectionPages);
+        QCOMPARE(f.session.idList.size(), kMaxLargeCollectionPages);
+    }
+
     void largeCollectionWithoutGames()
     {
         Fixture f;

@@ -91,6 +91,39 @@ private slots:
         QCOMPARE(c.weight, (QStringList{"", ""}));
     }
 
+    // Records spread over lines in every way the comma-text rule allows;
+    // an unclosed quote swallows the rest of the file (no record), and the
+    // reading can be stopped.
+    void collectionRecordsOverLines()
+    {
+        TempFolder tmp;
+        const QString file =
+            tmp.write(QStringLiteral("c.csv"),
+                      "objectname,collid,numplays\n"
+                      "\"A \"\"quoted\"\"\n name\",\"1\",\"2\"\n" // doubled quotes, a break
+                      "\"B\",\n\"3\",\"4\"\n"                     // a break after a separator
+                      "C D,5,6\n"                                 // a blank ends an item
+                      "\"E\",\"7\"\n,\n"                          // a lone separator line
+                      "\"G\",\"11\",\"12\"\n"
+                      "\"F unclosed,9,10\nplain,line,here\n");
+        PersonalCollection c;
+        QVERIFY(AppendCollectionCsv(c, file));
+        QCOMPARE(c.name, (QStringList{"A \"quoted\" name", "B", "C", "E", "G"}));
+        QCOMPARE(c.collid, (QStringList{"1", "3", "D", "7", "11"}));
+        QCOMPARE(c.numplays, (QStringList{"2", "4", "5", "", "12"}));
+
+        QByteArray many = "objectname,collid,numplays\n\"unclosed\n";
+        for (int i = 0; i < 2000; ++i)
+            many += "x,1,2\n";
+        const QString big = tmp.write(QStringLiteral("big.csv"), many);
+        PersonalCollection none;
+        QVERIFY(AppendCollectionCsv(none, big));
+        QVERIFY(none.isEmpty());
+        int asked = 0;
+        QVERIFY(!AppendCollectionCsv(none, big, [&] { return ++asked >= 2; }));
+        QCOMPARE(asked, 2);
+    }
+
     void findEntry_data()
     {
         QTest::addColumn<QString>("collid");

@@ -202,6 +202,40 @@ private slots:
         QCOMPARE(GameIds(f.session.slResult), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     }
 
+    // The end of a run: the modify rules are in the lines before anything
+    // is written, and the result comes last, so a run cut short at any point
+    // of it leaves the old result, and a new result has its side files and
+    // its rules.
+    void endOfRunWritesTheResultLast()
+    {
+        struct WatchingSide : GameSideData
+        {
+            TempFolder *home = nullptr;
+            QByteArray resultAtFinish;
+            QByteArray altAtFinish;
+            bool finishRun(QStringList *) override
+            {
+                resultAtFinish = home->read(u"result.txt"_s);
+                altAtFinish = home->read(u"result_alt.txt"_s);
+                return true;
+            }
+        };
+        Fixture f;
+        WatchingSide side;
+        side.home = &f.home;
+        f.cache(1, answer(game(1, "Alpha Harbour", kDesigner)));
+        f.session.idList = {u"1"_s};
+        f.home.write(u"result.txt"_s, "previous\r\n");
+        f.home.write(u"modify.txt"_s, "1,name,\"Alpha Port\"\r\n");
+        GameLoader loader(f.session, f.run, f.offline, side);
+        QCOMPARE(loader.run(false).status, LoadOutcome::Status::Completed);
+        QCOMPARE(side.resultAtFinish, QByteArray("previous\r\n"));
+        QVERIFY(!side.altAtFinish.isEmpty());
+        QVERIFY(QFileInfo::exists(f.home.file(u"tbDesigner.txt"_s)));
+        const QStringList lines = f.resultLines();
+        QCOMPARE(f.field(lines.value(1), u"name"_s), u"Alpha Port"_s);
+    }
+
     void downloadOnlyFillsCacheAndWritesHeader()
     {
         Fixture f;

@@ -17,6 +17,10 @@
 #include "site/xmldocument.h"
 #include "state/session.h"
 
+#include <QHash>
+
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tabulon {
@@ -304,7 +308,8 @@ CollectionLoader::UserStatus CollectionLoader::LoadLargeCollection(LoaderFrame &
     }
 
     QStringList ids;
-    for (int page = 1;; ++page) {
+    QHash<QString, bool> seen;
+    for (int page = 1; page <= kMaxLargeCollectionPages; ++page) {
         const QString number = QString::number(page);
         m_run.setStatus(StatusField::Current,
                         u"Loading data for user "_s + sUser + u", page "_s + number + u"..."_s);
@@ -317,7 +322,12 @@ CollectionLoader::UserStatus CollectionLoader::LoadLargeCollection(LoaderFrame &
             return UserStatus::Abandoned;
         }
         const QStringList found = LargeCollectionPageIds(LoadTextFile(file));
-        if (found.isEmpty())
+        // A page past the last one may repeat it (or the first): only a
+        // page with a game not seen before leads on.
+        bool added = false;
+        for (const QString &id : found)
+            added = !std::exchange(seen[id], true) || added;
+        if (!added)
             break;
         ids += found;
     }

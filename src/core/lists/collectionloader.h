@@ -20,6 +20,10 @@ struct Session;
 
 // --- requests ------------------------------------------------------------------
 
+// The most pages a large collection is read from; a real collection of a
+// hundred thousand games stays below it.
+inline constexpr int kMaxLargeCollectionPages = 2000;
+
 // The eight collection-status boxes in the order the requests list them:
 // owned, previously owned, for trade, wanted, want to play, want to buy,
 // wishlist, preordered.

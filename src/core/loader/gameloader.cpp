@@ -151,9 +151,16 @@ LoadOutcome GameLoader::run(bool singleCall)
 
     RunState state(m_session, m_run, m_downloader, m_sideData, singleCall, xmlFolder);
     state.oldIds = oldResultIds(settings.dataPath(settings.result2));
+    // Stop is live from here: a large collection export takes a while.
+    m_run.setInProgress(true);
     if (settings.recobest) {
-        state.personal = LoadPersonalCollection(settings);
+        state.personal = LoadPersonalCollection(settings, [this] {
+            m_run.processEvents();
+            return !m_run.inProgress();
+        });
         state.personalData = &state.personal;
+        if (!m_run.inProgress())
+            return stopped(state, 0);
     }
     m_run.setProgress(0, state.count);
 
@@ -161,7 +168,6 @@ LoadOutcome GameLoader::run(bool singleCall)
     m_session.slResult.clear();
     m_session.slResult.append(state.fieldNames.join(u','));
 
-    m_run.setInProgress(true);
     m_session.slPlayStats.clear();
     m_sideData.beginRun();
     if (singleCall)

@@ -13,42 +13,80 @@ namespace tabulon {
 
 namespace {
 
-// Mirrors the comma-text rule far enough to tell whether the text ends inside
-// a quoted item, i.e. a line break fell inside a quoted value.
-bool EndsInsideQuotes(QStringView text)
+// The comma-text rule as a machine fed one piece at a time: how many items
+// the text read so far holds and whether it ends inside a quoted item. A
+// record that grows line by line is so read once, whatever its length (an
+// unclosed quote can swallow the rest of a file).
+class RecordScan
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && text[i].unicode() >= 1 && text[i].unicode() <= u' ')
-            ++i;
-        if (i >= n)
-            return false;
-        if (text[i] == u'"') {
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    return true;
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-        } else {
-            while (i < n && text[i] != u',' &&
-                   !(text[i].unicode() >= 1 && text[i].unicode() <= u' '))
-                ++i;
-        }
-        if (i < n && text[i] == u',')
-            ++i;
+public:
+    void feed(QStringView text)
+    {
+        for (const QChar c : text)
+            step(c);
     }
-    return false;
-}
+    int items() const { return m_items + (m_state == State::AfterSeparator ? 1 : 0); }
+    bool insideQuotes() const { return m_state == State::Quoted; }
+
+private:
+    enum class State { Start, AfterSeparator, Plain, Quoted, QuoteInQuoted, AfterItem };
+
+    static bool blank(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
+
+    void step(QChar c)
+    {
+        switch (m_state) {
+        case State::Start:
+        case State::AfterSeparator:
+            if (blank(c))
+                return;
+            // A comma where an item should begin is an empty item.
+            if (c == u',') {
+                ++m_items;
+                m_state = State::AfterSeparator;
+                return;
+            }
+            beginItem(c);
+            return;
+        case State::Plain:
+            if (c == u',')
+                m_state = State::AfterSeparator;
+            else if (blank(c))
+                m_state = State::AfterItem;
+            return;
+        case State::Quoted:
+            if (c == u'"')
+                m_state = State::QuoteInQuoted;
+            return;
+        case State::QuoteInQuoted:
+            if (c == u'"') { // a doubled quote stands for one
+                m_state = State::Quoted;
+                return;
+            }
+            m_state = State::AfterItem;
+            step(c);
+            return;
+        case State::AfterItem:
+            if (blank(c))
+                return;
+            if (c == u',') {
+                m_state = State::AfterSeparator;
+                return;
+            }
+            // Text right after a closing quote or a blank starts an item.
+            beginItem(c);
+            return;
+        }
+    }
+    void beginItem(QChar c)
+    {
+        ++m_items;
+        m_state = c == u'"' ? State::Quoted : State::Plain;
+    }
+
+    State m_state = State::Start;
+    int m_items = 0;
+};
 
 QString Column(const QStringList &items, int position)
 {
@@ -85,12 +123,13 @@ int PersonalCollection::FindEntry(const QString &id, int lineIndex) const
     return m_index.value(id.toCaseFolded(), -1);
 }
 
-void AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile)
+bool AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile,
+                         const std::function<bool()> &stopped)
 {
     bool ok = false;
     const QStringList lines = LoadTextFile(csvFile, &ok);
     if (!ok || lines.isEmpty())
-        return;
+        return true;
 
     const QStringList header = SplitCommaText(lines.first());
     enum { ObjectName, NumPlays, CollId, RecPlayers, BestPlayers, Weight, WishPriority, Other };
@@ -104,7 +143,7 @@ void AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile)
         highest = std::max(highest, pos[c]);
     }
     if (highest < 0)
-        return; // not a collection export
+        return true; // not a collection export
 
     auto add = [&](const QStringList &items) {
         collection.append(Column(items, pos[CollId]), Column(items, pos[ObjectName]),
@@ -117,17 +156,22 @@ void AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile)
     // quoted value still open (a line break inside a comment placed after
     // that column) also continues it, or its tail would be read as a record.
     QString record;
+    RecordScan scan;
     bool open = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (open)
-            record += lines.at(i);
-        else
-            record = lines.at(i);
-        const QStringList items = SplitCommaText(record);
-        open = items.size() <= highest || EndsInsideQuotes(record);
+        if (stopped && i % 256 == 0 && stopped())
+            return false;
+        if (!open) {
+            record.clear();
+            scan = RecordScan();
+        }
+        record += lines.at(i);
+        scan.feed(lines.at(i));
+        open = scan.items() <= highest || scan.insideQuotes();
         if (!open)
-            add(items);
+            add(SplitCommaText(record));
     }
+    return true;
 }
 
 QStringList PersonalCollectionUsers(const QString &userBox)
@@ -148,7 +192,8 @@ QStringList PersonalCollectionUsers(const QString &userBox)
     return users;
 }
 
-PersonalCollection LoadPersonalCollection(const Settings &settings)
+PersonalCollection LoadPersonalCollection(const Settings &settings,
+                                          const std::function<bool()> &stopped)
 {
     PersonalCollection collection;
     const QString folder = settings.dataFolder(settings.userpath);
@@ -156,8 +201,8 @@ PersonalCollection LoadPersonalCollection(const Settings &settings)
         if (user.isEmpty())
             continue;
         const QString file = folder + FileSafeName(user) + QStringLiteral(".csv");
-        if (QFileInfo::exists(file))
-            AppendCollectionCsv(collection, file);
+        if (QFileInfo::exists(file) && !AppendCollectionCsv(collection, file, stopped))
+            break;
     }
     return collection;
 }

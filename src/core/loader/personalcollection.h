@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tabulon {
 
 struct Settings;
@@ -39,15 +41,20 @@ private:
 
 // Reads a collection CSV export and appends its records. The header names
 // the columns; a record may span several lines when a quoted value holds
-// line breaks. A missing or unreadable file appends nothing.
-void AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile);
+// line breaks. A missing or unreadable file appends nothing. Reading time
+// grows with the file's size alone; stopped() is asked now and then, and
+// false is returned once it says so.
+bool AppendCollectionCsv(PersonalCollection &collection, const QString &csvFile,
+                         const std::function<bool()> &stopped = {});
 
 // The user names of the user box: "alice + bob - carol" gives alice, bob and
 // carol (the operator does not matter here).
 QStringList PersonalCollectionUsers(const QString &userBox);
 
 // The collections of every user of the user box whose CSV file exists in the
-// user-files folder, appended in order.
-PersonalCollection LoadPersonalCollection(const Settings &settings);
+// user-files folder, appended in order; reading ends early once stopped()
+// says so.
+PersonalCollection LoadPersonalCollection(const Settings &settings,
+                                          const std::function<bool()> &stopped = {});
 
 } // namespace tabulon
