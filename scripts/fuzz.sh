@@ -49,6 +49,9 @@ seed() {
     done <"$data/consumers/filters.txt" ;;
   fuzz_reporttemplate) # the demo's print template
     cp "$root/examples/demo/report1.txt" "$corpus/seed-demo" ;;
+  fuzz_exporttemplate) # the demo's export template, then result lines
+    { cat "$root/examples/demo/expHTML.txt"; printf -- '---\n'; cat "$data/consumers/result_sample.txt"; } \
+      >"$corpus/seed-demo" ;;
   esac
 }
 

@@ -31,6 +31,10 @@ const Command kCommands[] = {
      "Puts the games that users who vote as the user does rate best into the "
      "ID list and loads them.",
      runWhatToBuy},
+    {"export", "export xlsx|dezu|TEMPLATE: writes the result file as a spreadsheet or a text.",
+     runExport},
+    {"prices", "Prints the price list of the result file with the total.", runPrices},
+    {"pick", "pick PLAYERS: picks a random game for that many players.", runPick},
     {"token", "token set|clear|status: stores, removes or tells the site's API token.", runToken},
 };
 

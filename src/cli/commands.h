@@ -37,6 +37,9 @@ int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPrint(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runUsers(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runWhatToBuy(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runPrices(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runPick(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runToken(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

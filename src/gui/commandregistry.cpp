@@ -7,6 +7,9 @@
 #include "analysis/pooledit.h"
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
+#include "consumers/exportcommands.h"
+#include "consumers/pickerwindow.h"
+#include "consumers/pricewindows.h"
 #include "consumers/reportpreview.h"
 #include "site/tokendialog.h"
 
@@ -19,6 +22,9 @@ void InstallPartCommands(CommandHost &host)
     InstallFilterCommands(host);
     InstallGamesView(host);
     InstallPrintCommands(host);
+    InstallExportCommands(host);
+    InstallPriceCommands(host);
+    InstallPickerCommands(host);
     InstallSortCommands(host);
     InstallWhatToBuyCommands(host);
 }

@@ -56,6 +56,14 @@ QToolButton *commandButton(QAction *action)
     return b;
 }
 
+void showCommand(QAction *action, bool visible)
+{
+    action->setVisible(visible);
+    for (QObject *object : action->associatedObjects())
+        if (auto *button = qobject_cast<QToolButton *>(object))
+            button->setVisible(visible);
+}
+
 QLabel *heading(const QString &text)
 {
     auto *l = new QLabel(text);

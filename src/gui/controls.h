@@ -24,6 +24,9 @@ QGroupBox *radioGroup(const QString &name, const QString &title, const QStringLi
                       QButtonGroup **group, bool horizontal = false);
 // A button that shows an action: its caption, hint and enabled state.
 QToolButton *commandButton(QAction *action);
+// Shows or hides a command with the buttons that show it (a button does not
+// follow its action's visibility by itself).
+void showCommand(QAction *action, bool visible);
 QLabel *heading(const QString &text);
 QLabel *label(const QString &name, const QString &text = QString());
 // An editable picker over a history list.

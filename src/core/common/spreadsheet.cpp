@@ -18,6 +18,17 @@ namespace {
 // The most characters a cell can hold; longer texts are cut there rather than
 // lost, without splitting a surrogate pair.
 constexpr qsizetype kMaxCellText = 32767;
+// Column widths in characters: wide enough for the longest value, within
+// bounds that keep a column of long descriptions from filling the screen.
+constexpr double kMinWidth = 4;
+constexpr double kMaxWidth = 60;
+
+// The characters a number cell shows in its format.
+qsizetype shownLength(double v)
+{
+    return std::floor(v) == v ? QString::number(v, 'f', 0).size()
+                              : QString::number(v, 'f', 2).size();
+}
 
 bool isNumber(const QVariant &value)
 {
@@ -36,6 +47,21 @@ bool isNumber(const QVariant &value)
     default:
         return false;
     }
+}
+
+// The characters of the longest line of UTF-8 text: what a cell shows.
+qsizetype longestLine(const QByteArray &utf8)
+{
+    qsizetype longest = 0;
+    qsizetype current = 0;
+    for (const char ch : utf8) {
+        if (ch == '\n') {
+            current = 0;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+            longest = std::max(longest, ++current);
+        }
+    }
+    return longest;
 }
 
 QByteArray cellText(const QVariant &value)
@@ -65,9 +91,17 @@ bool writeWorkbook(RunControl &run, const QStringList &fieldNames, const QList<Q
     } else {
         format_set_num_format(whole, "0");
         format_set_num_format(fraction, "0.00");
-        for (qsizetype c = 0; c < fieldNames.size() && ok; ++c)
+        QList<qsizetype> widths(fieldNames.size(), 0);
+        const auto widen = [&widths](qsizetype column, qsizetype length) {
+            if (column >= widths.size())
+                widths.resize(column + 1, 0);
+            widths[column] = std::max(widths[column], length);
+        };
+        for (qsizetype c = 0; c < fieldNames.size() && ok; ++c) {
             ok = worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(fieldNames[c]).constData(),
                                         nullptr) == LXW_NO_ERROR;
+            widen(c, fieldNames[c].size());
+        }
         for (qsizetype r = 0; r < rows.size() && ok; ++r) {
             const QVariantList &row = rows[r];
             const auto rowIndex = lxw_row_t(r + 1);
@@ -78,14 +112,22 @@ bool writeWorkbook(RunControl &run, const QStringList &fieldNames, const QList<Q
                     const double v = value.toDouble();
                     err = worksheet_write_number(sheet, rowIndex, lxw_col_t(c), v,
                                                  std::floor(v) == v ? whole : fraction);
+                    widen(c, shownLength(v));
                 } else {
-                    err = worksheet_write_string(sheet, rowIndex, lxw_col_t(c),
-                                                 cellText(value).constData(), nullptr);
+                    const QByteArray text = cellText(value);
+                    err = worksheet_write_string(sheet, rowIndex, lxw_col_t(c), text.constData(),
+                                                 nullptr);
+                    widen(c, longestLine(text));
                 }
                 ok = err == LXW_NO_ERROR;
             }
             run.setProgress(int(r + 1), int(rows.size()));
             run.processEvents();
+        }
+        for (qsizetype c = 0; c < widths.size() && ok; ++c) {
+            const double width = std::clamp(double(widths[c]) + 1, kMinWidth, kMaxWidth);
+            ok = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr) ==
+                 LXW_NO_ERROR;
         }
     }
     // Closing also frees the workbook, so it happens even after a failure.

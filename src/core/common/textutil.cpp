@@ -2,6 +2,7 @@
 
 #include "common/commatext.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -251,6 +252,49 @@ QString FixedPoint2(double value)
     if (out == u"-0.00")
         out = QStringLiteral("0.00");
     return out;
+}
+
+std::optional<double> PointNumber(QStringView text)
+{
+    // Checked here character by character: the locale's reader lets some
+    // texts through (a blank inside the digits) that are no number.
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        qsizetype exponent = 0;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            ++i;
+            ++exponent;
+        }
+        if (exponent == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 QString ShortestDecimal(double value)

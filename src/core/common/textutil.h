@@ -63,6 +63,9 @@ int Round(double value);
 QString FixedPoint2(double value);
 // Shortest decimal text with up to 15 significant digits, "." as mark.
 QString ShortestDecimal(double value);
+// A finite number written with "." as decimal point (blanks around it
+// allowed, no thousands separators); none otherwise.
+std::optional<double> PointNumber(QStringView text);
 
 // --- URL and site texts ----------------------------------------------------------
 QString UrlBlanks(const QString &text);

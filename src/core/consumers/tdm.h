@@ -44,6 +44,12 @@ public:
     bool GamesLoaded = false;
     bool PricesLoaded = false;
     bool ExcelLoaded = false;
+    // The loaded prices (LoadPrices): their sum, how many are not zero, and
+    // the price list's name filter in upper case.
+    double PriceSum = 0;
+    int PriceNum = 0;
+    QString PriceFilter;
+    int PriceCnt() const { return tbPrices.rowCount(); }
 
     DataTable tbGames;
     DataTable tbPrices;
@@ -70,6 +76,20 @@ public:
     bool LoadGames(const QString &sResult, bool bHTML, GamesLoadReport *report = nullptr);
     // The same from lines already read (the game list in memory).
     bool LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *report = nullptr);
+
+    // The spreadsheet table: one column per header name; a value of digits,
+    // points and blanks that reads as a number is a number (except in the
+    // columns of ID lists, ExcelKeepsText), any other value text with its
+    // escapes and entities decoded. ExcelLoaded is true afterwards unless
+    // the load was stopped. Defined in exports.cpp.
+    bool LoadExcel(const QString &sResult);
+
+    // The prices table: "id", "name" and "price" in the header's order, a row
+    // per game whose id is an integer and whose price reads as an amount.
+    // False, with the reason in *error when it is not just an empty file
+    // (a result without a "price" column), when no table came of it.
+    // Defined in prices.cpp.
+    bool LoadPrices(const QString &sResult, QString *error = nullptr);
 
     // The id / name of the current row: iTable 1 reads the prices table, any
     // other value the games table. 0 / empty when that table is inactive or
