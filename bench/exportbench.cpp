@@ -4,10 +4,10 @@
 // comparison, a template export and the catalogue with Italian labels.
 //
 //   build/bin/bench_export [N]
-#include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "consumers/exports.h"
 #include "consumers/tdm.h"
+#include "quietrun.h"
 #include "state/session.h"
 
 #include <QCoreApplication>
@@ -34,34 +34,6 @@ qint64 cpuMs()
     return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
-
-// Nobody is there to answer: no progress, no questions.
-class QuietRun : public RunControl
-{
-public:
-    bool inProgress() const override { return m_on; }
-    void setInProgress(bool on) override { m_on = on; }
-    void processEvents() override {}
-    void waitMs(int) override {}
-    void setBusy(bool) override {}
-    void setStatus(StatusField, const QString &) override {}
-    void setProgress(int, int) override {}
-    void message(const QString &text, MessageKind) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    bool askYesNo(const QString &) override { return false; }
-    bool askRetryIgnore(const QString &) override { return false; }
-    QString askText(const QString &, const QString &, const QString &, bool *ok) override
-    {
-        if (ok)
-            *ok = false;
-        return QString();
-    }
-
-private:
-    bool m_on = true;
-};
 
 QStringList generate(int games)
 {
@@ -117,7 +89,7 @@ int main(int argc, char **argv)
     SaveTextFile(generate(games), session.settings.dataPath(session.settings.result), true);
     SaveTextFile({u"<p>§ {{1}} ({{5}}) {{2}}</p>"_s}, dir.filePath(u"expHTML.txt"_s), true);
 
-    QuietRun run;
+    bench::QuietRun run(true);
     QElapsedTimer timer;
     timer.start();
     const qint64 cpuStart = cpuMs();

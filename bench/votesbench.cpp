@@ -5,12 +5,12 @@
 //
 //   bench_votes [PAGES] [RUNS]        default 200 pages (20,000 ratings), 3 runs
 
-#include "common/runcontrol.h"
 #include "common/textutil.h"
 #include "loader/playfiles.h"
 #include "loader/plays.h"
 #include "loader/sidefiles.h"
 #include "loader/votes.h"
+#include "quietrun.h"
 #include "site/downloader.h"
 #include "state/session.h"
 
@@ -30,29 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class QuietRun : public RunControl
-{
-public:
-    bool inProgress() const override { return m_on; }
-    void setInProgress(bool on) override { m_on = on; }
-    void processEvents() override {}
-    void waitMs(int) override {}
-    void setBusy(bool) override {}
-    void setStatus(StatusField, const QString &) override {}
-    void setProgress(int, int) override {}
-    void message(const QString &, MessageKind) override {}
-    bool askYesNo(const QString &) override { return false; }
-    bool askRetryIgnore(const QString &) override { return false; }
-    QString askText(const QString &, const QString &, const QString &, bool *ok) override
-    {
-        if (ok)
-            *ok = false;
-        return QString();
-    }
-
-private:
-    bool m_on = true;
-};
+using bench::QuietRun;
 
 const char *const kWords[] = {"great",
                               "game",

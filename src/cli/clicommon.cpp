@@ -7,6 +7,7 @@
 #include "state/sessionfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,16 @@ bool CommonOptions::prepare(const QCommandLineParser &parser, Session &session,
     if (const QString notice = CallsDelayNotice(session.settings); !notice.isEmpty())
         err << notice << Qt::endl;
     return true;
+}
+
+QString ExistingResultFile(const Session &session, QTextStream &err)
+{
+    const QString file = session.settings.dataPath(session.settings.result);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        err << "Result file not found <" << session.settings.result << ">" << Qt::endl;
+        return QString();
+    }
+    return file;
 }
 
 std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,

@@ -64,6 +64,10 @@ struct CommonOptions
     QStringList forwarded(const QCommandLineParser &parser) const;
 };
 
+// The result file the settings name, or empty, with "Result file not
+// found <…>" on err, when there is none.
+QString ExistingResultFile(const Session &session, QTextStream &err);
+
 // Parses a command's arguments. Gives the exit code when the command ends
 // here (help shown: 0; bad usage, or an argument where none is taken: 2),
 // nothing when it goes on.

@@ -5,8 +5,6 @@
 #include "common/textfile.h"
 #include "consumers/gamefilter.h"
 
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
 
 namespace tabulon::cli {
@@ -35,11 +33,9 @@ int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    const QString resultFile = session.settings.dataPath(session.settings.result);
-    if (resultFile.isEmpty() || !QFileInfo(resultFile).isFile()) {
-        err << "Result file not found <" << session.settings.result << ">" << Qt::endl;
+    const QString resultFile = ExistingResultFile(session, err);
+    if (resultFile.isEmpty())
         return 1;
-    }
     QString message;
     if (!LoadGameFilter(session.programFolder, session.gameFilter, &message)) {
         err << message << Qt::endl;

@@ -5,7 +5,6 @@
 #include "common/textutil.h"
 #include "consumers/picker.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -62,11 +61,9 @@ int runPick(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    const QString resultFile = session.settings.dataPath(session.settings.result);
-    if (resultFile.isEmpty() || !QFileInfo(resultFile).isFile()) {
-        err << "Result file not found <" << session.settings.result << ">" << Qt::endl;
+    const QString resultFile = ExistingResultFile(session, err);
+    if (resultFile.isEmpty())
         return 1;
-    }
     const QStringList lines = LoadTextFile(resultFile);
     if (lines.size() < 2) {
         err << "The game list is empty" << Qt::endl;

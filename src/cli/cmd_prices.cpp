@@ -6,8 +6,6 @@
 #include "consumers/prices.h"
 #include "consumers/tdm.h"
 
-#include <QFileInfo>
-
 using namespace Qt::StringLiterals;
 
 namespace tabulon::cli {
@@ -27,11 +25,9 @@ int runPrices(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    const QString resultFile = session.settings.dataPath(session.settings.result);
-    if (resultFile.isEmpty() || !QFileInfo(resultFile).isFile()) {
-        err << "Result file not found <" << session.settings.result << ">" << Qt::endl;
+    const QString resultFile = ExistingResultFile(session, err);
+    if (resultFile.isEmpty())
         return 1;
-    }
     ConsoleRunControl run(err);
     run.setInProgress(true);
     TDM dm;

@@ -3,6 +3,7 @@
 #include "consumers/exports.h"
 #include "consumers/tdm.h"
 #include "fakerun.h"
+#include "readonlyfolder.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
@@ -296,6 +297,42 @@ private slots:
         dm.ClearLoaded();
         QVERIFY(RunExcelExport(session, dm, run).ok);
         QCOMPARE(cell(readSheet(home.file(u"result.xlsx"_s)), u"B2"_s).value(1), u"Second"_s);
+    }
+
+    // A folder that refuses the file: each export says so and leaves what
+    // was there; a Stop while the table is read writes nothing and tells
+    // nothing.
+    void readOnlyFolderAndStop()
+    {
+        TempFolder home;
+        Session session(home.path());
+        home.write(u"result.txt"_s, "id,name\r\n1,One\r\n2,Two\r\n");
+        const QString templ = home.write(u"expList.txt"_s, "{{1}}\r\n");
+        home.write(u"List.txt"_s, "old\r\n");
+        {
+            ReadOnlyFolder guard(home.path());
+            if (!guard.effective())
+                QSKIP("the folder cannot be made read-only here");
+            FakeRunControl run;
+            QVERIFY(!RunTemplateExport(session, run, templ).ok);
+            QVERIFY(!RunDezuExport(session, run).ok);
+            TDM dm;
+            QVERIFY(!RunExcelExport(session, dm, run).ok);
+            QCOMPARE(run.messages.size(), 3);
+            QCOMPARE(run.messageKinds, QList<MessageKind>(3, MessageKind::Error));
+            QVERIFY(run.messages.at(0).startsWith(u"The export could not be written to "_s));
+        }
+        QCOMPARE(LoadTextFile(home.file(u"List.txt"_s)), QStringList{u"old"_s});
+        QVERIFY(!QFile::exists(home.file(u"result.xlsx"_s)));
+
+        FakeRunControl run;
+        run.setInProgress(true);
+        run.stopAtProcessEvents = 1;
+        TDM dm;
+        QVERIFY(!RunExcelExport(session, dm, run).ok);
+        QVERIFY(run.messages.isEmpty());
+        QVERIFY(!dm.ExcelLoaded);
+        QVERIFY(!QFile::exists(home.file(u"result.xlsx"_s)));
     }
 
     void excelFailures()

@@ -2,7 +2,10 @@
 #include "analysis/pooledit.h"
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
+#include "consumers/pickerwindow.h"
+#include "consumers/pricewindows.h"
 #include "consumers/reportpreview.h"
+#include "consumers/viewwindow.h"
 #include "fakekeychain.h"
 #include "fakesite.h"
 #include "guitest.h"
@@ -18,16 +21,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -291,6 +298,72 @@ private slots:
         w.get<QAction>(u"actPrint"_s)->trigger();
         QVERIFY(saved);
         QVERIFY(w.prompter->messages.isEmpty());
+    }
+
+    // The demo's HTML export in "View", the price list sorted by price, a
+    // game's price history, the price set-up and the picker for three.
+    void exportsPricesAndPickerWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\n[setup]\r\nconv1=0.92\r\nconv2=0.79\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QVERIFY(w->session().slResult.size() > 1);
+        const QString folder = QStringLiteral(TABULON_BIN_DIR "/../screenshots/");
+        QDir().mkpath(folder);
+
+        bool viewSaved = false;
+        whenModal<gui::TfrmView>([&](gui::TfrmView *view) {
+            if (QTest::qWaitForWindowExposed(view))
+                viewSaved = saveShot(view, u"view"_s);
+            view->accept();
+        });
+        w.get<QMenu>(u"popExport"_s)->actions().first()->trigger();
+        QVERIFY(viewSaved);
+
+        bool listSaved = false;
+        whenModal<gui::TfrmPrice>([&](gui::TfrmPrice *list) {
+            if (QTest::qWaitForWindowExposed(list)) {
+                auto *grid = named<QTableView>(list, u"grdPrices"_s);
+                const int price = 2;
+                emit grid->horizontalHeader()->sectionClicked(price);
+                emit grid->horizontalHeader()->sectionClicked(price);
+                listSaved = saveShot(list, u"pricelist"_s);
+            }
+            list->accept();
+        });
+        w.get<QAction>(u"actPrice"_s)->trigger();
+        QVERIFY(listSaved);
+
+        emit w->commandHost().gameChartRequested(13, u"Harbour Lanterns"_s);
+        auto *chart = w->findChild<gui::TfrmChart *>();
+        QVERIFY(chart);
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QVERIFY(saveShot(chart, u"pricechart"_s));
+        chart->close();
+
+        bool setupSaved = false;
+        whenModal<gui::TfrmSetup>([&](gui::TfrmSetup *setup) {
+            if (QTest::qWaitForWindowExposed(setup))
+                setupSaved = saveShot(setup, u"pricesetup"_s);
+            setup->reject();
+        });
+        w.get<QAction>(u"btnSetup"_s)->trigger();
+        QVERIFY(setupSaved);
+
+        bool pickerSaved = false;
+        whenModal<gui::TfrmPicker>([&](gui::TfrmPicker *picker) {
+            if (QTest::qWaitForWindowExposed(picker)) {
+                named<QSlider>(picker, u"tbPlayer"_s)->setValue(3);
+                named<QPushButton>(picker, u"btnPick"_s)->click();
+                pickerSaved = saveShot(picker, u"picker"_s);
+            }
+            picker->accept();
+        });
+        w.get<QAction>(u"actSimplePick"_s)->trigger();
+        QVERIFY(pickerSaved);
     }
 
     void tokenDialog()

@@ -8,6 +8,7 @@
 #include "common/spreadsheet.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
+#include "consumers/tableload.h"
 #include "consumers/tdm.h"
 #include "state/session.h"
 
@@ -219,17 +220,12 @@ bool TDM::LoadExcel(const QString &sResult)
     }
     DataTable::Builder builder(columns);
     builder.reserveRows(int(lines.size()) - 1);
-    RunControl *run = ProgressBar;
-    const bool stoppable = run && run->inProgress();
     const int last = int(lines.size()) - 1;
+    TableLoadProgress progress(ProgressBar, last);
     for (int i = 1; i <= last; ++i) {
-        if (run) {
-            run->setProgress(i, last);
-            run->processEvents();
-            if (stoppable && !run->inProgress()) {
-                tbExcel.clear();
-                return false;
-            }
+        if (!progress.step(i)) {
+            tbExcel.clear();
+            return false;
         }
         const int row = builder.appendRow();
         const QStringList values = SplitCommaText(lines.at(i));

@@ -5,6 +5,7 @@
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
+#include "consumers/tableload.h"
 #include "consumers/tdm.h"
 #include "settings/settings.h"
 #include "site/cachenames.h"
@@ -176,19 +177,14 @@ bool TDM::LoadPrices(const QString &sResult, QString *error)
 
     DataTable::Builder builder(columns);
     builder.reserveRows(int(lines.size()) - 1);
-    RunControl *run = ProgressBar;
-    const bool stoppable = run && run->inProgress();
     const int last = int(lines.size()) - 1;
+    TableLoadProgress progress(ProgressBar, last);
     for (int i = 1; i <= last; ++i) {
-        if (run) {
-            run->setProgress(i, last);
-            run->processEvents();
-            if (stoppable && !run->inProgress()) {
-                tbPrices.clear();
-                PriceSum = 0;
-                PriceNum = 0;
-                return false;
-            }
+        if (!progress.step(i)) {
+            tbPrices.clear();
+            PriceSum = 0;
+            PriceNum = 0;
+            return false;
         }
         const QStringList values = SplitCommaText(lines.at(i));
         const std::optional<int> id = ParseInteger(values.value(idAt));

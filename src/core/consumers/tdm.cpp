@@ -6,6 +6,7 @@
 #include "common/textfile.h"
 #include "common/textutil.h"
 #include "consumers/filterexpr.h"
+#include "consumers/tableload.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,20 +84,13 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
     DataTable::Builder builder(columns);
     builder.reserveRows(int(lines.size()) - 1);
 
-    RunControl *run = ProgressBar;
-    const bool stoppable = run && run->inProgress();
     const int last = int(lines.size()) - 1;
-    if (run)
-        run->setProgress(0, last);
+    TableLoadProgress progress(ProgressBar, last);
     for (int i = 1; i <= last; ++i) {
-        if (run) {
-            run->setProgress(i, last);
-            run->processEvents();
-            if (stoppable && !run->inProgress()) {
-                tbGames.clear();
-                out.stopped = true;
-                return false;
-            }
+        if (!progress.step(i)) {
+            tbGames.clear();
+            out.stopped = true;
+            return false;
         }
         const int row = builder.appendRow(lines.at(i).size());
         const QStringList values = SplitCommaText(lines.at(i));
