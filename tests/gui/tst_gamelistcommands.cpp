@@ -1,4 +1,5 @@
 #include "common/textfile.h"
+#include "consumers/viewwindow.h"
 #include "guitest.h"
 #include "tempfolder.h"
 
@@ -158,12 +159,21 @@ private slots:
         QCOMPARE(chart.size(), 1);
         QCOMPARE(chart.first().at(0).toLongLong(), 13);
         QCOMPARE(chart.first().at(1).toString(), u"Catan"_s);
+        QString shown;
+        whenModal<gui::TfrmView>([&](gui::TfrmView *window) {
+            shown = window->text();
+            window->accept();
+        });
         doubleClickRow(*w.window, 0);
         QCOMPARE(view.size(), 1);
+        // The header line shows the whole game list in "View".
+        QCOMPARE(shown, w->session().slResult.join(u'\n'));
         doubleClickRow(*w.window, 2);
         doubleClickRow(*w.window, 3);
-        QCOMPARE(w.prompter->messages, (QStringList{u"The game list is empty"_s,
-                                                    u"Insufficient data"_s, u"Invalid game ID"_s}));
+        // Game 13 has no cached document here, so its price chart has no data.
+        QCOMPARE(w.prompter->messages,
+                 (QStringList{u"The game list is empty"_s, u"Game data not found"_s,
+                              u"Insufficient data"_s, u"Invalid game ID"_s}));
     }
 };
 

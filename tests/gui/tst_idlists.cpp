@@ -1,4 +1,5 @@
 #include "common/textfile.h"
+#include "consumers/viewwindow.h"
 #include "guitest.h"
 #include "prompter.h"
 #include "tempfolder.h"
@@ -283,9 +284,15 @@ private slots:
         QCOMPARE(view.size(), 0);
 
         w.get<QPlainTextEdit>(u"meGList"_s)->setPlainText(u"000013\n000822"_s);
+        QString shown;
+        whenModal<gui::TfrmView>([&](gui::TfrmView *window) {
+            shown = window->text();
+            window->accept();
+        });
         doubleClickList(*w.window);
         QCOMPARE(view.size(), 1);
         QCOMPARE(view.first().at(0).toString(), u"000013\n000822"_s);
+        QCOMPARE(shown, u"000013\n000822"_s); // in "View"
         QCOMPARE(w.prompter->messages.size(), 1);
     }
 };
