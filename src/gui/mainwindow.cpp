@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -55,7 +56,15 @@ TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
     startUp();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The widgets outlive the members here (Qt deletes children last); an
+    // event they get meanwhile must not reach a filter that reads the members.
+    if (m_idList)
+        m_idList->stopWatching();
+    if (meRes)
+        meRes->viewport()->removeEventFilter(this);
+}
 
 QString TfrmMain::settingsFile() const
 {

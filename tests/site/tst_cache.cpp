@@ -6,12 +6,14 @@
 #include "site/xmldocument.h"
 #include "tempfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 using namespace tabulon;
+using namespace Qt::StringLiterals;
 using namespace tabulon::test;
 
 namespace {
@@ -585,6 +587,38 @@ private slots:
             QCOMPARE(tmp.read("tmp/" + QFileInfo(f).completeBaseName() + ".gzip"), b.bytes);
         }
         QVERIFY(!GunzipInPlace(tmp.file("xml/none.xml")));
+    }
+
+    // What a killed run left behind goes at the next start, once it is older
+    // than any live download; everything else stays.
+    void staleDownloadFilesAreRemoved()
+    {
+        TempFolder home;
+        const QString cache = home.file(u"xml/"_s);
+        const QString temp = home.file(u"tmp/"_s);
+        QDir().mkpath(cache);
+        QDir().mkpath(temp + u"tabulon-curl-Ab12Cd"_s);
+        home.write(u"tmp/tabulon-curl-Ab12Cd/cookies.txt"_s, "x");
+        const QStringList files = {u"xml/000013.xml.Ab12Cd"_s, u"xml/000014.xml.Zz99Yy"_s,
+                                   u"xml/000015.xml"_s,        u"xml/notes.xml.old"_s,
+                                   u"tmp/000013.gzip"_s,       u"tmp/rpg000007_V.gzip"_s,
+                                   u"tmp/holiday.gzip"_s};
+        for (const QString &f : files)
+            home.write(f, "x");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Written during a live download: stays.
+        RemoveStaleDownloadFiles(cache, temp, now);
+        for (const QString &f : files)
+            QVERIFY2(QFileInfo::exists(home.file(f)), qPrintable(f));
+        // Two hours later.
+        RemoveStaleDownloadFiles(cache, temp, now.addSecs(7200));
+        QStringList left;
+        for (const QString &f : files)
+            if (QFileInfo::exists(home.file(f)))
+                left.append(f);
+        QCOMPARE(left,
+                 (QStringList{u"xml/000015.xml"_s, u"xml/notes.xml.old"_s, u"tmp/holiday.gzip"_s}));
+        QVERIFY(!QFileInfo::exists(temp + u"tabulon-curl-Ab12Cd"_s));
     }
 };
 

@@ -135,6 +135,8 @@ LoadOutcome GameLoader::run(bool singleCall)
         return outcome;
     }
 
+    RemoveStaleDownloadFiles(xmlFolder);
+
     // Single-call batches carry no price history.
     const bool priceAtStart = settings.price;
     if (singleCall)

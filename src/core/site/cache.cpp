@@ -4,6 +4,7 @@
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "settings/settings.h"
+#include "site/curl.h"
 #include "site/downloader.h"
 #include "site/transfer.h"
 #include "site/xmldocument.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTime>
 
@@ -291,6 +293,39 @@ XmlCheck ValidateXmlFile(const QString &file)
 {
     pugi::xml_document doc;
     return LoadXmlInto(doc, file);
+}
+
+void RemoveStaleDownloadFiles(const QString &cacheFolder, const QString &tempFolder,
+                              const QDateTime &now)
+{
+    // A download lasts at most its deadline; a work folder or an aside copy
+    // is left alone for an hour, as another instance may be using it.
+    const QDateTime downloadsBefore = now.addMSecs(-qint64(TransferLimits().deadlineMs) - 60000);
+    const QDateTime othersBefore = now.addSecs(-3600);
+    const auto stale = [](const QFileInfo &info, const QDateTime &before) {
+        return info.lastModified().toUTC() < before;
+    };
+    static const QRegularExpression partial(QStringLiteral(R"(\.xml\.[A-Za-z0-9]{6}$)"));
+    const QFileInfoList cached =
+        QDir(cacheFolder).entryInfoList({QStringLiteral("*.xml.*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &info : cached) {
+        if (partial.match(info.fileName()).hasMatch() && stale(info, downloadsBefore))
+            QFile::remove(info.filePath());
+    }
+    const QDir temp(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
+    const QFileInfoList work = temp.entryInfoList({QString::fromLatin1(kCurlWorkPrefix) + u'*'},
+                                                  QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : work) {
+        if (stale(info, othersBefore) && !info.isSymLink())
+            QDir(info.filePath()).removeRecursively();
+    }
+    // The aside copies carry the names of cached documents.
+    static const QRegularExpression aside(
+        QStringLiteral(R"(^(rpg)?([0-9]{6,}(_V)?|multiple[0-9]+)\.gzip$)"));
+    for (const QFileInfo &info : temp.entryInfoList({QStringLiteral("*.gzip")}, QDir::Files)) {
+        if (aside.match(info.fileName()).hasMatch() && stale(info, othersBefore))
+            QFile::remove(info.filePath());
+    }
 }
 
 bool IsGzipFile(const QString &file)

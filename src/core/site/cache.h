@@ -79,6 +79,14 @@ struct XmlCheck
 };
 XmlCheck ValidateXmlFile(const QString &file);
 
+// Removes what an earlier run that was killed left behind: a download's
+// temporary file in the cache folder ("*.xml.XXXXXX"), curl's work folder
+// and the gzip fallback's aside copies in the temporary folder (which would
+// otherwise block their names). Only what is older than any live download
+// could be goes (tempFolder: the system's when empty).
+void RemoveStaleDownloadFiles(const QString &cacheFolder, const QString &tempFolder = {},
+                              const QDateTime &now = QDateTime::currentDateTimeUtc());
+
 // True when the file starts with the gzip signature.
 bool IsGzipFile(const QString &file);
 // Moves the file aside into the temporary folder (same name, extension

@@ -265,6 +265,11 @@ void IdListPanel::view()
         emit m_host.idListViewRequested(*text);
 }
 
+void IdListPanel::stopWatching()
+{
+    meGList->viewport()->removeEventFilter(this);
+}
+
 bool IdListPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == meGList->viewport() && event->type() == QEvent::MouseButtonDblClick) {

@@ -51,6 +51,9 @@ public:
     void saveAs();
     void copyGameList();
     void view();
+    // Ends the double-click watch on the list; the window calls it before
+    // its own members go, as the watch reads them.
+    void stopWatching();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
