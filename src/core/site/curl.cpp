@@ -145,14 +145,8 @@ HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const Q
     sinceData.start();
     qint64 headerBytes = 0;
     qint64 written = 0;
-    enum class Abort {
-        None,
-        Stopped,
-        Stalled,
-        Deadline,
-        TooLarge,
-        WriteFailed
-    } abort = Abort::None;
+    using Abort = TransferAbort;
+    Abort abort = Abort::None;
     const auto drain = [&] {
         const QByteArray chunk = curl.readAllStandardOutput();
         if (chunk.isEmpty() || abort != Abort::None)
@@ -192,27 +186,8 @@ HopResult TDMcurl::ExeCurl_run(const QUrl &url, const QString &bodyFile, const Q
     }
     body.close();
 
-    switch (abort) {
-    case Abort::Stopped:
-        result.kind = HopResult::Kind::Stopped;
-        return result;
-    case Abort::Stalled:
-        result.error = u"No data for %1 s"_s.arg(limits.stallTimeoutMs / 1000.0);
-        return result;
-    case Abort::Deadline:
-        result.error = u"Not complete after %1 s"_s.arg(limits.deadlineMs / 1000.0);
-        return result;
-    case Abort::TooLarge:
-        result.permanent = true;
-        result.error = u"The answer is larger than %1 bytes"_s.arg(limits.maxBodyBytes);
-        return result;
-    case Abort::WriteFailed:
-        result.kind = HopResult::Kind::WriteFailed;
-        result.error = u"Cannot write "_s + bodyFile + u": "_s + body.errorString();
-        return result;
-    case Abort::None:
-        break;
-    }
+    if (abort != Abort::None)
+        return AbortedHop(abort, limits, bodyFile + u": "_s + body.errorString());
     if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
         result.error = QString::fromLocal8Bit(curl.readAllStandardError()).trimmed();
         if (result.error.isEmpty())

@@ -203,6 +203,32 @@ bool TDMInternet::GetInetFile(const QString &sFileURL, const QString &sFileName,
     return QFileInfo::exists(target);
 }
 
+HopResult AbortedHop(TransferAbort abort, const TransferLimits &limits, const QString &writeError)
+{
+    HopResult result;
+    switch (abort) {
+    case TransferAbort::None:
+    case TransferAbort::Stopped:
+        result.kind = HopResult::Kind::Stopped;
+        break;
+    case TransferAbort::Stalled:
+        result.error = u"No data for %1 s"_s.arg(limits.stallTimeoutMs / 1000.0);
+        break;
+    case TransferAbort::Deadline:
+        result.error = u"Not complete after %1 s"_s.arg(limits.deadlineMs / 1000.0);
+        break;
+    case TransferAbort::TooLarge:
+        result.permanent = true;
+        result.error = u"The answer is larger than %1 bytes"_s.arg(limits.maxBodyBytes);
+        break;
+    case TransferAbort::WriteFailed:
+        result.kind = HopResult::Kind::WriteFailed;
+        result.error = u"Cannot write "_s + writeError;
+        break;
+    }
+    return result;
+}
+
 AnswerClass ClassifyAnswer(const HopResult &hop)
 {
     switch (hop.kind) {
@@ -382,14 +408,8 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
 
     std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    enum class Abort {
-        None,
-        Stopped,
-        Stalled,
-        Deadline,
-        TooLarge,
-        WriteFailed
-    } abort = Abort::None;
+    using Abort = TransferAbort;
+    Abort abort = Abort::None;
     bool storing = false;
     qint64 written = 0;
     QElapsedTimer sinceData;
@@ -451,30 +471,8 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
 
     const QNetworkReply::NetworkError error = reply->error();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (abort) {
-    case Abort::Stopped:
-        result.kind = HopResult::Kind::Stopped;
-        return result;
-    case Abort::Stalled:
-        result.kind = HopResult::Kind::Failed;
-        result.error = u"No data for %1 s"_s.arg(m_limits.stallTimeoutMs / 1000.0);
-        return result;
-    case Abort::Deadline:
-        result.kind = HopResult::Kind::Failed;
-        result.error = u"Not complete after %1 s"_s.arg(m_limits.deadlineMs / 1000.0);
-        return result;
-    case Abort::TooLarge:
-        result.kind = HopResult::Kind::Failed;
-        result.permanent = true;
-        result.error = u"The answer is larger than %1 bytes"_s.arg(m_limits.maxBodyBytes);
-        return result;
-    case Abort::WriteFailed:
-        result.kind = HopResult::Kind::WriteFailed;
-        result.error = u"Cannot write "_s + out.fileName() + u": "_s + result.error;
-        return result;
-    case Abort::None:
-        break;
-    }
+    if (abort != Abort::None)
+        return AbortedHop(abort, m_limits, out.fileName() + u": "_s + result.error);
     // Errors below the content range are the connection's: no complete
     // answer came (refused, TLS, a body cut off), whatever the status said.
     const bool transportError =

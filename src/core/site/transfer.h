@@ -44,6 +44,14 @@ struct TransferLimits
     qint64 maxBodyBytes = qint64(256) << 20;
 };
 
+// Why an engine ended a request before its answer was complete.
+enum class TransferAbort { None, Stopped, Stalled, Deadline, TooLarge, WriteFailed };
+
+// The result of a request ended for that reason (not None): the same words
+// and the same class from both engines. writeError names the file and why
+// it could not be written.
+HopResult AbortedHop(TransferAbort abort, const TransferLimits &limits, const QString &writeError);
+
 // How an answer of either engine is taken; one table for both, so that the
 // engine choice never changes what a run does.
 enum class AnswerClass {
