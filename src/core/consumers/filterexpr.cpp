@@ -16,10 +16,14 @@ namespace {
 
 // A value that refers to itself ("[name]" in the name) would expand for
 // ever, and one that refers to itself twice would double each time. Real
-// values hold no references at all, so a generous budget only ever stops
-// such loops: at most this many references found inside substituted values,
-// and at most this many characters substituted in all.
-constexpr qsizetype kMaxNestedReferences = 10000;
+// values hold no references at all, so a small budget for what values bring
+// in only ever stops such loops, and stops them within a millisecond or so:
+// at most this many references found inside substituted values, and at most
+// this many characters substituted for them. The condition's own references
+// grow the text only as far as the condition is long; they have a larger
+// budget of their own, against memory running out.
+constexpr qsizetype kMaxNestedReferences = 1000;
+constexpr qsizetype kMaxNestedChars = 1024 * 1024;
 constexpr qsizetype kMaxSubstitutedChars = 16 * 1024 * 1024;
 
 inline bool isBlankOrControl(QChar c)
@@ -370,6 +374,7 @@ SubstituteFieldReferences(QStringView text, const std::function<QString(QStringV
     out.reserve(text.size());
     qsizetype nested = 0;
     qsizetype substituted = 0;
+    qsizetype nestedChars = 0;
     auto flushAll = [&] {
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
             out += QStringView(it->text).sliced(it->pos);
@@ -413,8 +418,11 @@ SubstituteFieldReferences(QStringView text, const std::function<QString(QStringV
         const QString value = lookup(trimNames ? trimSpaces(name) : QStringView(name));
         if (value.isEmpty())
             continue;
-        if (insideValue && ++nested > kMaxNestedReferences)
-            return std::nullopt;
+        if (insideValue) {
+            nestedChars += value.size();
+            if (++nested > kMaxNestedReferences || nestedChars > kMaxNestedChars)
+                return std::nullopt;
+        }
         substituted += value.size();
         if (substituted > kMaxSubstitutedChars)
             return std::nullopt;
