@@ -109,14 +109,23 @@ int main(int argc, char **argv)
 
     TDM dm;
     Timer t;
+    // The first load in a fresh process pays for its memory page by page;
+    // the later ones, as in a window that loads again, reuse it.
+    for (int round = 1; round <= 3; ++round) {
+        t.restart();
+        const bool active = dm.LoadGames(file, false);
+        std::printf("load games table (%d):    %s, %d rows, active %d\n", round,
+                    t.text().constData(), dm.tbGames.rowCount(), int(active));
+    }
+    // The two halves of the load: reading the file's lines, and the table
+    // from lines in memory.
     t.restart();
-    const bool active = dm.LoadGames(file, false);
-    std::printf("load games table:        %s, %d rows, active %d\n", t.text().constData(),
-                dm.tbGames.rowCount(), int(active));
-    // The two halves of the load: reading the file, and the table from its lines.
-    t.restart();
+    qsizetype characters = 0;
+    for (TextFileLines reading(file); reading.next();)
+        characters += reading.line().size();
+    std::printf("  of which reading:      %s, %lld characters\n", t.text().constData(),
+                qint64(characters));
     const QStringList lines = LoadTextFile(file);
-    std::printf("  of which reading:      %s\n", t.text().constData());
     t.restart();
     dm.LoadGamesLines(lines, false);
     std::printf("  of which the table:    %s\n", t.text().constData());

@@ -72,6 +72,39 @@ private slots:
         QCOMPARE(lines[1], "endé");
     }
 
+    // Reading line by line gives what reading the whole file gives, the
+    // choice of encoding included, however far into the file it is decided.
+    void linesOneAtATime_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray accented = QByteArray("Caf\xC3\xA9\r\n").repeated(20000); // 140 KB
+        QTest::addRow("UTF-8 with BOM and mixed ends")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\r\nCaf\xC3\xA9\nc\rd\n\n\r\r\ne");
+        QTest::addRow("Windows-1252") << QByteArray("\x93"
+                                                    "Caf\xE9\x94\r\n\x80");
+        QTest::addRow("bad byte far beyond the first piece") << accented + "\x93";
+        QTest::addRow("cut sequence at the very end") << accented + "abc\xC3";
+        QTest::addRow("long line, bad byte at its end")
+            << QByteArray("\xC3\xA9") + QByteArray(200000, 'x') + "\x80\nend";
+        QTest::addRow("only line ends") << QByteArray("\r\n\n");
+        QTest::addRow("empty") << QByteArray();
+    }
+    void linesOneAtATime()
+    {
+        QFETCH(QByteArray, bytes);
+        test::TempFolder folder;
+        const QString file = folder.write("lines.txt", bytes);
+        QStringList lines;
+        TextFileLines reading(file);
+        QVERIFY(reading.isOpen());
+        while (reading.next())
+            lines.append(reading.line().toString());
+        QCOMPARE(lines, LoadTextFile(file));
+        QCOMPARE(reading.bytesRead(), reading.byteSize());
+        QVERIFY(!TextFileLines(folder.file("missing.txt")).isOpen());
+    }
+
     void saveFile_data()
     {
         QTest::addColumn<bool>("unicode");

@@ -7,117 +7,102 @@ inline bool isBlankOrControl(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= 32;
 }
+} // namespace
 
-// Reads one item starting at pos (after leading blanks were skipped) and
-// returns it; pos ends on the character after the item.
-QString readItem(QStringView line, qsizetype &pos, QChar separator = u',')
+CommaTextReader::CommaTextReader(QStringView line, QChar separator)
+    : m_line(line), m_separator(separator)
 {
-    const qsizetype n = line.size();
-    if (pos < n && line[pos] == u'"') {
-        // Copied a stretch at a time: a result line's description can be
-        // hundreds of characters long.
-        QString item;
-        ++pos;
-        for (;;) {
-            const qsizetype quote = line.indexOf(u'"', pos);
-            if (quote < 0) {
-                item += line.sliced(pos); // unterminated quote: the rest of the line
-                pos = n;
-                return item;
-            }
-            item += line.sliced(pos, quote - pos);
-            if (quote + 1 < n && line[quote + 1] == u'"') {
-                item += u'"';
-                pos = quote + 2;
-                continue;
-            }
-            pos = quote + 1;
-            return item;
-        }
-    }
-    const qsizetype start = pos;
-    while (pos < n && line[pos] != separator && !isBlankOrControl(line[pos]))
-        ++pos;
-    return line.mid(start, pos - start).toString();
+    skipBlanks();
+    m_done = m_pos >= m_line.size();
 }
-// Moves pos past one item as readItem reads it, without building it.
-void skipItem(QStringView line, qsizetype &pos, QChar separator = u',')
+
+void CommaTextReader::skipBlanks()
 {
-    const qsizetype n = line.size();
-    if (pos < n && line[pos] == u'"') {
-        ++pos;
+    while (m_pos < m_line.size() && isBlankOrControl(m_line[m_pos]))
+        ++m_pos;
+}
+
+bool CommaTextReader::next()
+{
+    if (m_done)
+        return false;
+    if (m_trailingEmpty) {
+        m_item = QStringView();
+        m_done = true;
+        return true;
+    }
+    readItem();
+    skipBlanks();
+    const qsizetype n = m_line.size();
+    if (m_pos >= n) {
+        m_done = true;
+    } else if (m_line[m_pos] == m_separator) {
+        ++m_pos;
+        skipBlanks();
+        // A separator at the end of the line still opens an (empty) item.
+        m_trailingEmpty = m_pos >= n;
+    }
+    // Otherwise text right after a closing quote, or after a blank, starts
+    // the next item.
+    return true;
+}
+
+void CommaTextReader::readItem()
+{
+    const qsizetype n = m_line.size();
+    if (m_pos < n && m_line[m_pos] == u'"') {
+        ++m_pos;
+        // Most quoted items hold no doubled quote and are a plain stretch of
+        // the line; the others are copied a stretch at a time.
+        bool copied = false;
         for (;;) {
-            const qsizetype quote = line.indexOf(u'"', pos);
-            if (quote < 0) {
-                pos = n;
+            const qsizetype quote = m_line.indexOf(u'"', m_pos);
+            const qsizetype end = quote < 0 ? n : quote;
+            const bool doubled = quote >= 0 && quote + 1 < n && m_line[quote + 1] == u'"';
+            if (!copied && !doubled) {
+                m_item = m_line.sliced(m_pos, end - m_pos);
+                m_pos = quote < 0 ? n : quote + 1;
                 return;
             }
-            if (quote + 1 < n && line[quote + 1] == u'"') {
-                pos = quote + 2;
-                continue;
+            if (!copied) {
+                m_buffer.resize(0);
+                copied = true;
             }
-            pos = quote + 1;
-            return;
+            m_buffer.append(m_line.sliced(m_pos, end - m_pos));
+            if (!doubled) {
+                // Closing quote, or an unterminated one: the rest of the line.
+                m_pos = quote < 0 ? n : quote + 1;
+                m_item = m_buffer;
+                return;
+            }
+            m_buffer.append(u'"');
+            m_pos = quote + 2;
         }
     }
-    while (pos < n && line[pos] != separator && !isBlankOrControl(line[pos]))
-        ++pos;
+    const qsizetype start = m_pos;
+    while (m_pos < n && m_line[m_pos] != m_separator && !isBlankOrControl(m_line[m_pos]))
+        ++m_pos;
+    m_item = m_line.sliced(start, m_pos - start);
 }
-} // namespace
 
 QString CommaTextItem(QStringView line, qsizetype index)
 {
-    // The walk of SplitCommaText, reading only the item asked for.
-    const qsizetype n = line.size();
-    qsizetype pos = 0;
-    while (pos < n && isBlankOrControl(line[pos]))
-        ++pos;
-    if (pos >= n || index < 0)
+    if (index < 0)
         return QString();
-    for (qsizetype current = 0;; ++current) {
+    CommaTextReader reader(line);
+    for (qsizetype current = 0; reader.next(); ++current) {
         if (current == index)
-            return readItem(line, pos);
-        skipItem(line, pos);
-        while (pos < n && isBlankOrControl(line[pos]))
-            ++pos;
-        if (pos >= n)
-            return QString();
-        if (line[pos] == u',') {
-            ++pos;
-            while (pos < n && isBlankOrControl(line[pos]))
-                ++pos;
-            if (pos >= n)
-                return QString(); // the trailing empty item, or none
-        }
+            return reader.item().toString();
     }
+    return QString();
 }
 
 QStringList SplitDelimitedText(QStringView line, QChar separator)
 {
     QStringList items;
-    const qsizetype n = line.size();
-    qsizetype pos = 0;
-    while (pos < n && isBlankOrControl(line[pos]))
-        ++pos;
-    if (pos >= n)
-        return items;
-    for (;;) {
-        items.append(readItem(line, pos, separator));
-        while (pos < n && isBlankOrControl(line[pos]))
-            ++pos;
-        if (pos >= n)
-            break;
-        if (line[pos] == separator) {
-            ++pos;
-            while (pos < n && isBlankOrControl(line[pos]))
-                ++pos;
-            if (pos >= n) {
-                items.append(QString()); // a trailing separator adds an empty item
-                break;
-            }
-        }
-        // Text right after a closing quote, or after a blank, starts an item.
-    }
+    CommaTextReader reader(line, separator);
+    while (reader.next())
+        items.append(reader.item().toString());
     return items;
 }
 
@@ -154,13 +139,8 @@ QString JoinCommaText(const QStringList &items)
 
 QString FirstCommaItem(QStringView line)
 {
-    qsizetype pos = 0;
-    const qsizetype n = line.size();
-    while (pos < n && isBlankOrControl(line[pos]))
-        ++pos;
-    if (pos >= n)
-        return QString();
-    return readItem(line, pos);
+    CommaTextReader reader(line);
+    return reader.next() ? reader.item().toString() : QString();
 }
 
 } // namespace tabulon

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace tabulon {
 
 namespace {
@@ -89,36 +91,127 @@ QString DecodeText(const QByteArray &bytes)
     return decodeCp1252(view.toByteArray());
 }
 
-QStringList SplitLines(const QString &text)
+QList<QStringView> SplitLineViews(QStringView text)
 {
-    QStringList lines;
+    QList<QStringView> lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
+            lines.append(text.sliced(start, i - start));
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(text.mid(start));
+        lines.append(text.sliced(start));
     return lines;
+}
+
+QStringList SplitLines(const QString &text)
+{
+    const QList<QStringView> views = SplitLineViews(text);
+    QStringList lines;
+    lines.reserve(views.size());
+    for (QStringView line : views)
+        lines.append(line.toString());
+    return lines;
+}
+
+QString ReadTextFile(const QString &fileName, bool *ok)
+{
+    QFile f(fileName);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? DecodeText(f.readAll()) : QString();
+}
+
+TextFileLines::TextFileLines(const QString &fileName) : m_file(new QFile(fileName))
+{
+    if (!m_file->open(QIODevice::ReadOnly))
+        return;
+    m_open = true;
+    const qint64 size = m_file->size();
+    if (uchar *mapped = size > 0 ? m_file->map(0, size) : nullptr) {
+        m_bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    } else {
+        m_read = m_file->readAll(); // a pipe or a file that cannot be mapped
+        m_bytes = m_read;
+    }
+    if (m_bytes.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    // The file is UTF-8 only when all of it is; a look over it in pieces
+    // that end at line ends (a line end is never inside a character), through
+    // one buffer, decides before the first line is read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString buffer;
+    constexpr qsizetype kPiece = 64 * 1024;
+    for (qsizetype at = m_pos; at < m_bytes.size() && !utf8.hasError();) {
+        qsizetype end = qMin(m_bytes.size(), at + kPiece);
+        if (end < m_bytes.size()) {
+            const qsizetype lineEnd = m_bytes.sliced(at, end - at).lastIndexOf('\n');
+            end = lineEnd >= 0 ? at + lineEnd + 1 : m_bytes.indexOf('\n', end);
+            if (end < 0)
+                end = m_bytes.size();
+        }
+        const QByteArrayView piece = m_bytes.sliced(at, end - at);
+        if (buffer.size() < piece.size())
+            buffer.resize(piece.size());
+        utf8.appendToBuffer(buffer.data(), piece);
+        at = end;
+    }
+    m_utf8 = !utf8.hasError();
+}
+
+qsizetype TextFileLines::lineCountEstimate() const
+{
+    qsizetype count = 1;
+    const char *at = m_bytes.data();
+    const char *const end = at + m_bytes.size();
+    while (at < end) {
+        const void *feed = std::memchr(at, '\n', size_t(end - at));
+        if (!feed)
+            break;
+        ++count;
+        at = static_cast<const char *>(feed) + 1;
+    }
+    return count;
+}
+
+TextFileLines::~TextFileLines()
+{
+    delete m_file;
+}
+
+bool TextFileLines::next()
+{
+    const qsizetype n = m_bytes.size();
+    if (m_pos >= n)
+        return false;
+    qsizetype end = m_pos;
+    while (end < n && m_bytes[end] != '\r' && m_bytes[end] != '\n')
+        ++end;
+    const QByteArrayView bytes = m_bytes.sliced(m_pos, end - m_pos);
+    if (end < n && m_bytes[end] == '\r' && end + 1 < n && m_bytes[end + 1] == '\n')
+        ++end;
+    m_pos = qMin(end + 1, n);
+    if (m_utf8) {
+        m_line.resize(bytes.size());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *out = utf8.appendToBuffer(m_line.data(), bytes);
+        m_line.resize(out - m_line.constData());
+    } else {
+        m_line = decodeCp1252(bytes.toByteArray());
+    }
+    return true;
 }
 
 QStringList LoadTextFile(const QString &fileName, bool *ok)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    if (ok)
-        *ok = true;
-    return SplitLines(DecodeText(f.readAll()));
+    return SplitLines(ReadTextFile(fileName, ok));
 }
 
 QByteArray ToAscii(const QString &text)

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+class QFile;
 
 namespace tabulon {
 
@@ -12,6 +17,48 @@ QString DecodeText(const QByteArray &bytes);
 // Splits decoded text into lines at CR LF, CR or LF; a final line end does
 // not add an empty line.
 QStringList SplitLines(const QString &text);
+// The same lines as views into the text, without copies.
+QList<QStringView> SplitLineViews(QStringView text);
+
+// A text file's whole text, decoded by the rule above; empty when the file
+// is missing or unreadable (ok, when given, tells whether it was read).
+QString ReadTextFile(const QString &fileName, bool *ok = nullptr);
+
+// Reads a text file's lines by the rules above one at a time, each decoded
+// into a buffer that is reused: a large file is never held as text in full.
+//
+//     TextFileLines lines(fileName);
+//     while (lines.next())
+//         use(lines.line());
+//
+// line() stays valid until the next call.
+class TextFileLines
+{
+public:
+    explicit TextFileLines(const QString &fileName);
+    ~TextFileLines();
+    TextFileLines(const TextFileLines &) = delete;
+    TextFileLines &operator=(const TextFileLines &) = delete;
+    // Whether the file could be read (a missing one has no lines).
+    bool isOpen() const { return m_open; }
+    bool next();
+    QStringView line() const { return m_line; }
+    // How many lines the file has, near enough for a progress bar and room
+    // to reserve: its line feeds and one (a lone CR ends a line too).
+    qsizetype lineCountEstimate() const;
+    // How far the reading is, in bytes of the file.
+    qsizetype bytesRead() const { return m_pos; }
+    qsizetype byteSize() const { return m_bytes.size(); }
+
+private:
+    QFile *m_file = nullptr;
+    QByteArray m_read; // the file's bytes when it cannot be mapped
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    bool m_open = false;
+    bool m_utf8 = true;
+    QString m_line;
+};
 
 // Reads a text file into lines by the rule above; a missing or unreadable
 // file gives an empty list (ok, when given, tells whether it was read).

@@ -128,11 +128,17 @@ QString DoubleAmpersands(const QString &text)
     return out.replace(u'&', QStringLiteral("&&"));
 }
 
+void UnescapeCodesInPlace(QString &text)
+{
+    text.replace(QStringLiteral("\\34\\"), QStringLiteral("\""));
+    text.replace(QStringLiteral("\\13\\"), QStringLiteral(", "));
+}
+
 QString UnescapeCodes(const QString &text)
 {
     QString out = text;
-    out.replace(QStringLiteral("\\34\\"), QStringLiteral("\""));
-    return out.replace(QStringLiteral("\\13\\"), QStringLiteral(", "));
+    UnescapeCodesInPlace(out);
+    return out;
 }
 
 namespace {

@@ -34,7 +34,11 @@ QString QuotedForm(const QString &text);
 QString Unquote(const QString &text);
 QString EnsureQuoted(const QString &text);
 QString DoubleAmpersands(const QString &text);
+// The result file's codes back to their characters: "\34\" a double
+// quote, then "\13\" a comma and a blank.
 QString UnescapeCodes(const QString &text);
+// The same, in place (no new string when the text is not shared).
+void UnescapeCodesInPlace(QString &text);
 QString JoinTrimmed(const QStringList &items, const QString &separator);
 QStringList SplitByText(const QString &text, const QString &separator);
 int CountChar(QChar c, const QString &text);

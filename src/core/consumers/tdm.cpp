@@ -44,33 +44,118 @@ bool readablePicture(const QString &path, QString *error)
     return false;
 }
 
-QString cellText(const QString &value, bool bHTML)
+// A value as the table shows it: the file's codes turned back, named
+// entities decoded unless bHTML. Most values need neither and are used as
+// they stand; the others are rewritten in scratch, reused value after value.
+QStringView cellText(QStringView value, bool bHTML, QString &scratch)
 {
-    QString text = value.contains(u'\\') ? UnescapeCodes(value) : value;
-    return bHTML ? text : DecodeNamedEntities(text);
+    const bool codes = value.contains(u'\\');
+    const bool entities = !bHTML && value.contains(u'&');
+    if (!codes && !entities)
+        return value;
+    scratch.resize(0);
+    scratch.append(value);
+    if (codes)
+        UnescapeCodesInPlace(scratch);
+    if (entities)
+        scratch = DecodeNamedEntities(scratch);
+    return scratch;
 }
+
+} // namespace
+
+// The lines a games load reads, from the result file or from memory, with
+// how far it has come for the progress bar.
+class GameLines
+{
+public:
+    virtual ~GameLines() = default;
+    virtual bool next(QStringView &line) = 0;
+    // Lines read and lines there are (an estimate may grow), the header
+    // not counted.
+    virtual int done() const = 0;
+    virtual int total() const = 0;
+};
+
+namespace {
+
+class FileGameLines final : public GameLines
+{
+public:
+    explicit FileGameLines(const QString &fileName)
+        : m_lines(fileName), m_expected(m_lines.lineCountEstimate())
+    {
+    }
+    bool next(QStringView &line) override
+    {
+        if (!m_lines.next())
+            return false;
+        line = m_lines.line();
+        ++m_read;
+        return true;
+    }
+    int done() const override { return int(qMax<qsizetype>(0, m_read - 1)); }
+    int total() const override { return int(qMax(m_read, m_expected) - 1); }
+
+private:
+    TextFileLines m_lines;
+    qsizetype m_expected;
+    qsizetype m_read = 0;
+};
+
+class ListGameLines final : public GameLines
+{
+public:
+    explicit ListGameLines(const QStringList &lines) : m_lines(lines) {}
+    bool next(QStringView &line) override
+    {
+        if (m_next >= m_lines.size())
+            return false;
+        line = m_lines.at(m_next++);
+        return true;
+    }
+    int done() const override { return int(qMax<qsizetype>(0, m_next - 1)); }
+    int total() const override { return int(qMax<qsizetype>(0, m_lines.size() - 1)); }
+
+private:
+    const QStringList &m_lines;
+    qsizetype m_next = 0;
+};
 
 } // namespace
 
 bool TDM::LoadGames(const QString &sResult, bool bHTML, GamesLoadReport *report)
 {
-    return LoadGamesLines(LoadTextFile(sResult), bHTML, report);
+    // The lines are decoded one at a time into a reused buffer: a large
+    // result is never copied whole, line by line and value by value on its
+    // way into the table.
+    FileGameLines lines(sResult);
+    return loadGames(lines, bHTML, report);
 }
 
 bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *report)
+{
+    ListGameLines source(lines);
+    return loadGames(source, bHTML, report);
+}
+
+bool TDM::loadGames(GameLines &lines, bool bHTML, GamesLoadReport *report)
 {
     GamesLoadReport local;
     GamesLoadReport &out = report ? *report : local;
     out = GamesLoadReport();
 
     // The old contents stay on show until the new ones are complete.
-    if (lines.size() < 2) {
+    QStringView headerLine;
+    const bool hasHeader = lines.next(headerLine);
+    const QStringList header = hasHeader ? SplitCommaText(headerLine) : QStringList();
+    QStringView line;
+    if (!hasHeader || !lines.next(line)) {
         tbGames.clear();
         GamesLoaded = true;
         return false;
     }
 
-    const QStringList header = SplitCommaText(lines.first());
     QList<DataTable::Column> columns;
     QList<PictureKind> kinds;
     for (const QString &name : header) {
@@ -82,27 +167,28 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
                                                         : DataTable::ColumnType::Picture});
     }
     DataTable::Builder builder(columns);
-    builder.reserveRows(int(lines.size()) - 1);
+    builder.reserveRows(lines.total());
 
-    const int last = int(lines.size()) - 1;
-    TableLoadProgress progress(ProgressBar, last);
-    for (int i = 1; i <= last; ++i) {
-        if (!progress.step(i)) {
+    // A file's line count is an estimate, short when lines end in a lone
+    // CR: the bar then waits at its end.
+    const int expected = lines.total();
+    TableLoadProgress progress(ProgressBar, expected);
+    QString scratch;
+    do {
+        if (!progress.step(qMin(lines.done(), expected))) {
             tbGames.clear();
             out.stopped = true;
             return false;
         }
-        const int row = builder.appendRow(lines.at(i).size());
-        const QStringList values = SplitCommaText(lines.at(i));
+        const int row = builder.appendRow(line.size());
         // Values beyond the header's names have no column and are left out.
-        const qsizetype used = qMin(values.size(), header.size());
-        for (qsizetype k = 0; k < used; ++k) {
-            const QString &value = values.at(k);
+        CommaTextReader values(line);
+        for (qsizetype k = 0; k < header.size() && values.next(); ++k) {
             if (kinds.at(k) == PictureKind::None) {
-                builder.setText(row, int(k), cellText(value, bHTML));
+                builder.setText(row, int(k), cellText(values.item(), bHTML, scratch));
                 continue;
             }
-            const QString path = picturePath(value, kinds.at(k), pictureFolder);
+            const QString path = picturePath(values.item().toString(), kinds.at(k), pictureFolder);
             if (path.isEmpty())
                 continue;
             if (!readablePicture(path, &out.error)) {
@@ -113,7 +199,7 @@ bool TDM::LoadGamesLines(const QStringList &lines, bool bHTML, GamesLoadReport *
             }
             builder.setText(row, int(k), path);
         }
-    }
+    } while (lines.next(line));
     tbGames.assign(std::move(builder));
     GamesLoaded = true;
     return tbGames.isActive();

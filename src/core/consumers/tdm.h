@@ -31,6 +31,8 @@ struct GamesLoadReport
 //
 // Further tables and the report's elements join this class as the consumers
 // that own them are built.
+class GameLines;
+
 class TDM
 {
 public:
@@ -148,6 +150,7 @@ public:
     }
 
 private:
+    bool loadGames(GameLines &lines, bool bHTML, GamesLoadReport *report);
     const DataTable &selected(int iTable) const { return iTable == 1 ? tbPrices : tbGames; }
 };
 
