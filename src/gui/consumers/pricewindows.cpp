@@ -33,6 +33,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -338,7 +339,8 @@ void TfrmChart::finish()
     double low = 0;
     double high = 0;
     for (const PricePoint &p : m_points) {
-        series->append(double(p.date.toMSecsSinceEpoch()), p.amount);
+        // In cents, so the point labels read as the amounts they are.
+        series->append(double(p.date.toMSecsSinceEpoch()), std::round(p.amount * 100) / 100);
         high = std::max(high, p.amount);
     }
     m_chart->addSeries(series);
