@@ -91,45 +91,26 @@ QString DecodeText(const QByteArray &bytes)
     return decodeCp1252(view.toByteArray());
 }
 
-QList<QStringView> SplitLineViews(QStringView text)
+QStringList SplitLines(const QString &text)
 {
-    QList<QStringView> lines;
+    QStringList lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
-            lines.append(text.sliced(start, i - start));
+            lines.append(text.mid(start, i - start));
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(text.sliced(start));
+        lines.append(text.mid(start));
     return lines;
 }
 
-QStringList SplitLines(const QString &text)
-{
-    const QList<QStringView> views = SplitLineViews(text);
-    QStringList lines;
-    lines.reserve(views.size());
-    for (QStringView line : views)
-        lines.append(line.toString());
-    return lines;
-}
-
-QString ReadTextFile(const QString &fileName, bool *ok)
-{
-    QFile f(fileName);
-    const bool opened = f.open(QIODevice::ReadOnly);
-    if (ok)
-        *ok = opened;
-    return opened ? DecodeText(f.readAll()) : QString();
-}
-
-TextFileLines::TextFileLines(const QString &fileName) : m_file(new QFile(fileName))
+TextFileLines::TextFileLines(const QString &fileName) : m_file(std::make_unique<QFile>(fileName))
 {
     if (!m_file->open(QIODevice::ReadOnly))
         return;
@@ -181,10 +162,7 @@ qsizetype TextFileLines::lineCountEstimate() const
     return count;
 }
 
-TextFileLines::~TextFileLines()
-{
-    delete m_file;
-}
+TextFileLines::~TextFileLines() = default;
 
 bool TextFileLines::next()
 {
@@ -211,7 +189,15 @@ bool TextFileLines::next()
 
 QStringList LoadTextFile(const QString &fileName, bool *ok)
 {
-    return SplitLines(ReadTextFile(fileName, ok));
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return SplitLines(DecodeText(f.readAll()));
 }
 
 QByteArray ToAscii(const QString &text)

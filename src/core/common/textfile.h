@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <memory>
 
 class QFile;
 
@@ -17,12 +18,6 @@ QString DecodeText(const QByteArray &bytes);
 // Splits decoded text into lines at CR LF, CR or LF; a final line end does
 // not add an empty line.
 QStringList SplitLines(const QString &text);
-// The same lines as views into the text, without copies.
-QList<QStringView> SplitLineViews(QStringView text);
-
-// A text file's whole text, decoded by the rule above; empty when the file
-// is missing or unreadable (ok, when given, tells whether it was read).
-QString ReadTextFile(const QString &fileName, bool *ok = nullptr);
 
 // Reads a text file's lines by the rules above one at a time, each decoded
 // into a buffer that is reused: a large file is never held as text in full.
@@ -51,7 +46,7 @@ public:
     qsizetype byteSize() const { return m_bytes.size(); }
 
 private:
-    QFile *m_file = nullptr;
+    std::unique_ptr<QFile> m_file;
     QByteArray m_read; // the file's bytes when it cannot be mapped
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
