@@ -244,6 +244,57 @@ private slots:
         QCOMPARE(LoadTextFile(home.file(u"csv/playt_000822.csv"_s)).size(), 1 + 2 * 100);
     }
 
+    // A "try later" answer, or a page that is not the asked document, never
+    // enters a cache: the next run asks the site again and gets the fields.
+    void answersThatAreNoDocumentAreNotKept()
+    {
+        TempFolder home;
+        Session session(home.path());
+        prepare(session);
+        session.idList = {u"822"_s};
+        session.settings.down_votes_ext = false;
+        const auto answer = [](const QString &path, const QJsonObject &how) {
+            QJsonObject rule = how;
+            rule.insert(u"match"_s, path);
+            return rule;
+        };
+        const QJsonObject placeholder{{u"placeholder"_s, true}};
+        const QJsonObject htmlPage{{u"body"_s, u"<html><body>Busy</body></html>"_s}};
+        m_site.setRules(QJsonArray{
+            answer(u"/xmlapi2/thing?id=822&ratingcomments=1&pagesize=100&page=1"_s, placeholder),
+            answer(u"/xmlapi2/plays?id=822&page=1&mindate=2024-01-01&maxdate=2024-12-31"_s,
+                   htmlPage),
+            answer(u"/xmlapi2/thing?id=822&versions=1"_s, placeholder),
+            answer(u"/api/tags?objectid=822&objecttype=thing"_s, htmlPage)});
+        SiteLoad load(session);
+        QCOMPARE(load.loader.run(false).status, LoadOutcome::Status::Completed);
+        const auto fields = [&] {
+            const QStringList result = LoadTextFile(home.file(u"result.txt"_s));
+            const QStringList header = SplitCommaText(result.value(0));
+            const QStringList line = SplitCommaText(result.value(1));
+            QStringList values;
+            for (const char *name : {"vote_1", "plays", "tags"})
+                values.append(line.value(header.indexOf(QLatin1String(name))));
+            return values;
+        };
+        QCOMPARE(fields(), (QStringList{u"0"_s, u"0"_s, QString()}));
+
+        m_site.setRules({});
+        m_site.clearRequests();
+        QCOMPARE(load.loader.run(false).status, LoadOutcome::Status::Completed);
+        QCOMPARE(fields(),
+                 (QStringList{QString::number(kRatings822 / 10), QString::number(kPlays822),
+                              u"<Tile Placement>, <trading>"_s}));
+        QStringList asked;
+        for (const FakeSite::Request &r : m_site.requests())
+            asked.append(r.key);
+        for (const QString &path :
+             {u"/xmlapi2/thing?id=822&ratingcomments=1&pagesize=100&page=1"_s,
+              u"/xmlapi2/plays?id=822&page=1&mindate=2024-01-01&maxdate=2024-12-31"_s,
+              u"/xmlapi2/thing?id=822&versions=1"_s, u"/api/tags?objectid=822&objecttype=thing"_s})
+            QVERIFY2(asked.contains(path), qPrintable(path));
+    }
+
     void stopDuringTheLastGameWritesNothing()
     {
         TempFolder home;

@@ -48,8 +48,10 @@ QString DownloadLanguages(Session &session, RunControl &run, Downloader &downloa
 {
     const Settings &s = session.settings;
     const QString file = VersionsCacheFileName(s.xmlpath, id);
-    if (!FetchOptional(
-            [&] { return FetchCached(downloader, VersionsUrl(session.site, id), file, s); }))
+    if (!FetchOptional([&] {
+            return FetchCached(downloader, VersionsUrl(session.site, id), file, s,
+                               [](const QString &f) { return IsXmlDocumentOf(f, "items"); });
+        }))
         return QString();
     CleanDownloadedFile(file, s.save_unicode, true, session.timeStart);
     TDMXML xml(run, downloader);

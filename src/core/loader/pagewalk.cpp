@@ -6,6 +6,7 @@
 #include "site/unavailable.h"
 #include "state/session.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -43,11 +44,18 @@ WalkEnd WalkPages(Session &session, RunControl &run, Downloader &downloader, con
         }
         const QString url = walk.url(page);
         const QString file = walk.file(page);
+        const DocumentCheck isPage = [&walk](const QString &f) {
+            return !walk.documentRoot || IsXmlDocumentOf(f, walk.documentRoot);
+        };
         const bool available = FetchOptional([&] {
             const QFileInfo info(file);
-            if (walk.renewSmallPages && info.exists() && info.size() < kSmallestPage)
-                return downloader.GetInetFile(url, file, true, false);
-            return FetchCached(downloader, url, file, s);
+            if (walk.renewSmallPages && info.exists() && info.size() < kSmallestPage) {
+                if (downloader.GetInetFile(url, file, true, false) && isPage(file))
+                    return true;
+                QFile::remove(file);
+                return false;
+            }
+            return FetchCached(downloader, url, file, s, isPage);
         });
         if (!run.inProgress()) {
             end = WalkEnd::Stopped;

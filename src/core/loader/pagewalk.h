@@ -23,6 +23,9 @@ struct PageWalk
     QString progressText;         // "Download votes: ": the percentage follows
     bool roundPercent = false;    // rounded (plays) or truncated (votes)
     bool renewSmallPages = false; // a cached page under 50 bytes is fetched again
+    // The root element of a page: a cached or downloaded file with another
+    // one (an error page, a "try later" answer) is not a page and never kept.
+    const char *documentRoot = nullptr;
     std::function<QString(int page)> url;
     std::function<QString(int page)> file;
     std::function<PageRead(const QString &file, const QString &url, int page)> read;

@@ -90,6 +90,7 @@ PageWalk playsWalk()
     PageWalk walk;
     walk.progressText = u"Download plays: "_s;
     walk.roundPercent = true;
+    walk.documentRoot = "plays";
     return walk;
 }
 

@@ -61,7 +61,9 @@ GameSideData::Tags DownloadTags(Session &session, Downloader &downloader, qint64
 {
     const Settings &s = session.settings;
     const QString file = TagsCacheFileName(s.xmlpath, s.genre, id);
-    if (!FetchOptional([&] { return FetchCached(downloader, TagsUrl(session.site, id), file, s); }))
+    if (!FetchOptional([&] {
+            return FetchCached(downloader, TagsUrl(session.site, id), file, s, IsJsonDocument);
+        }))
         return {};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

@@ -63,6 +63,7 @@ bool DownloadVotes(Session &session, RunControl &run, Downloader &downloader, Si
     PageWalk walk;
     walk.progressText = u"Download votes: "_s;
     walk.renewSmallPages = true;
+    walk.documentRoot = "items";
     walk.url = [&](int page) -> QString { return RatingCommentsUrl(session.site, id, page); };
     walk.file = [&](int page) -> QString {
         return folder + padded + u'_' + PaddedId(qint64(page)) + u".xml"_s;

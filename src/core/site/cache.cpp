@@ -189,6 +189,18 @@ bool IsXmlDocumentOf(const QString &file, const char *rootName)
            (uchar(head[after]) <= ' ' || head[after] == '>' || head[after] == '/');
 }
 
+bool IsJsonDocument(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4096);
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < head.size() && uchar(head[i]) <= ' ')
+        ++i;
+    return i < head.size() && (head[i] == '{' || head[i] == '[');
+}
+
 bool IsScheduledPlaceholder(const QString &file, bool csvMode)
 {
     bool ok = false;

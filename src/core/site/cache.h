@@ -35,6 +35,10 @@ bool FetchCached(Downloader &downloader, const QString &url, const QString &file
 // document check's concern.
 bool IsXmlDocumentOf(const QString &file, const char *rootName);
 
+// True when the file starts (after blanks and a byte-order mark) with "{" or
+// "[": a JSON answer rather than an error or "try later" page.
+bool IsJsonDocument(const QString &file);
+
 // True when the file is missing or empty, or is the site's "accepted, try
 // again later" answer: among its first three lines one reads "<message>"
 // (XML) or one begins with "<html" (CSV export), ignoring case and
