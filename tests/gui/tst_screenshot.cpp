@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -154,6 +155,48 @@ private slots:
         w.get<QAction>(u"actLoadGeeklist"_s)->trigger();
         QVERIFY2(shown.startsWith(u"The site is busy: waiting "_s), qPrintable(shown));
         QVERIFY(saved);
+    }
+
+    // A load in which the site cannot give one game: the others are
+    // written, and a warning names the game that is missing.
+    void gameTheSiteCannotGive()
+    {
+        qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        for (const char *id : {"13", "822", "4108"})
+            site.setDocument(u"/xmlapi/boardgame/%1?stats=1"_s.arg(QLatin1String(id)),
+                             "<boardgames><boardgame objectid=\"" + QByteArray(id) +
+                                 "\"><yearpublished>2001</yearpublished><name primary=\"true\" "
+                                 "sortindex=\"1\">Game " +
+                                 id + "</name></boardgame></boardgames>\n");
+        site.setRules(
+            {QJsonObject{{u"match"_s, u"/xmlapi/boardgame/822?stats=1"_s}, {u"status"_s, 404}}});
+        TempFolder home;
+        copyDemo(home.path());
+        home.write(u"gamelist.txt"_s, "Three games\r\n13\r\n822\r\n4108\r\n");
+        home.write(u"tabulon.ini"_s, "[main]\r\nhiddenfeature=1\r\nwait=0\r\nimages=0\r\n"
+                                     "price=0\r\n[site]\r\nbase=" +
+                                         site.base().toUtf8() + "\r\nversion_url=\r\n");
+        WindowUnderTest w(home.path());
+        w->setPrompter(std::make_unique<gui::Prompter>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QString warning;
+        bool saved = false;
+        whenModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                warning = box->text();
+                saved = saveShot(box, u"game-not-downloaded"_s);
+                box->accept();
+            },
+            3000);
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QCOMPARE(warning, u"1 game could not be downloaded: 822"_s);
+        QVERIFY(saved);
+        QCOMPARE(w->session().slResult.size(), 3); // the header and two games
+        QVERIFY2(w.get<QLabel>(u"labCurrent"_s)->text().startsWith(u"2 games written"_s),
+                 qPrintable(w.get<QLabel>(u"labCurrent"_s)->text()));
     }
 
     // The "Save profile" question with its whole title, and the special
