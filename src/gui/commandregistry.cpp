@@ -4,6 +4,8 @@
 // here, once, when the window is created.
 
 #include "analysis/frmsort.h"
+#include "analysis/frmtable.h"
+#include "analysis/playcharts.h"
 #include "analysis/pooledit.h"
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
@@ -27,6 +29,8 @@ void InstallPartCommands(CommandHost &host)
     InstallPickerCommands(host);
     InstallSortCommands(host);
     InstallWhatToBuyCommands(host);
+    InstallPlayCommands(host);
+    InstallTableCommands(host);
 }
 
 } // namespace tabulon::gui

@@ -157,12 +157,14 @@ private slots:
 
     void yearPageNames()
     {
-        QCOMPARE(PlaysYearPageUrl(u"https://site"_s, 2023, 2, 1),
+        SiteConfig site;
+        site.base = u"https://site"_s;
+        QCOMPARE(PlaysYearPageUrl(site, 2023, 2, 1),
                  u"https://site/plays/bygame/start/2023-2-01/end/2023-2-28/page/1"_s);
         QCOMPARE(PlaysYearPageFile(2023, 2, 1), u"2023_2_plays_page_1.html"_s);
-        QVERIFY(PlaysYearPageUrl(u""_s, 2024, 2, 3).endsWith(u"/end/2024-2-29/page/3"_s));
-        QVERIFY(
-            PlaysYearPageUrl(u""_s, 2023, 12, 1).contains(u"start/2023-12-01/end/2023-12-31"_s));
+        QVERIFY(PlaysYearPageUrl(SiteConfig{}, 2024, 2, 3).endsWith(u"/end/2024-2-29/page/3"_s));
+        QVERIFY(PlaysYearPageUrl(SiteConfig{}, 2023, 12, 1)
+                    .contains(u"start/2023-12-01/end/2023-12-31"_s));
     }
 
     void yearPageReading()
@@ -189,12 +191,12 @@ private slots:
         FakeRunControl run;
         FakeDownloader site;
         // January has two pages, March one; every other month fails.
-        const QString jan = PlaysYearPageUrl(session.site.base, 2023, 1, 1);
+        const QString jan = PlaysYearPageUrl(session.site, 2023, 1, 1);
         site.bodies[jan] = ListingPage({{u"13"_s, u"Catan"_s, 10, 4}, {u"9"_s, u"Nine"_s, 1, 1}});
-        site.bodies[PlaysYearPageUrl(session.site.base, 2023, 1, 2)] =
+        site.bodies[PlaysYearPageUrl(session.site, 2023, 1, 2)] =
             ListingPage({{u"822"_s, u"Carcassonne"_s, 2, 2}});
-        site.bodies[PlaysYearPageUrl(session.site.base, 2023, 1, 3)] = ListingPage({});
-        site.bodies[PlaysYearPageUrl(session.site.base, 2023, 3, 1)] =
+        site.bodies[PlaysYearPageUrl(session.site, 2023, 1, 3)] = ListingPage({});
+        site.bodies[PlaysYearPageUrl(session.site, 2023, 3, 1)] =
             ListingPage({{u"13"_s, u"Catan (renamed)"_s, 5, 5}});
 
         const PlaysYearOutcome done = RunPlaysYear(session, run, site, 2023);

@@ -8,6 +8,7 @@
 #include "common/textutil.h"
 #include "loader/playfiles.h"
 #include "site/downloader.h"
+#include "site/endpoints.h"
 #include "state/session.h"
 
 #include <QFile>
@@ -213,12 +214,11 @@ void TObjectPlayAll::IncVal2(qint64 n)
     Number2 = counter.Number;
 }
 
-QString PlaysYearPageUrl(const QString &base, int year, int month, int page)
+QString PlaysYearPageUrl(const SiteConfig &site, int year, int month, int page)
 {
     const QString ym = QString::number(year) + u'-' + QString::number(month) + u'-';
-    return base + u"/plays/bygame/start/"_s + ym + u"01/end/"_s + ym +
-           QString::number(QDate(year, month, 1).daysInMonth()) + u"/page/"_s +
-           QString::number(page);
+    return PlaysByGamePageUrl(site, ym + u"01"_s,
+                              ym + QString::number(QDate(year, month, 1).daysInMonth()), page);
 }
 
 QString PlaysYearPageFile(int year, int month, int page)
@@ -341,8 +341,8 @@ PlaysYearOutcome RunPlaysYear(Session &session, RunControl &run, Downloader &dow
             if (EnsureFolder(folder)) {
                 const QString file = folder + PlaysYearPageFile(year, month, page);
                 if (!QFile::exists(file))
-                    downloader.GetInetFile(PlaysYearPageUrl(session.site.base, year, month, page),
-                                           file, true, false);
+                    downloader.GetInetFile(PlaysYearPageUrl(session.site, year, month, page), file,
+                                           true, false);
                 run.setStatus(StatusField::Perc, QString::number(year) + u'-' +
                                                      QString::number(month) + u'-' +
                                                      QString::number(page));

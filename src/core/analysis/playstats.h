@@ -15,6 +15,7 @@ namespace tabulon {
 class Downloader;
 class RunControl;
 struct Session;
+struct SiteConfig;
 
 // --- the play stats chart ------------------------------------------------------------------
 
@@ -132,7 +133,7 @@ struct TObjectPlayAll
 // The listing page of a month ("/plays/bygame/start/2023-2-01/end/2023-2-28
 // /page/1" after the site's base address) and its cache file name
 // ("2023_2_plays_page_1.html"); month and days are not padded.
-QString PlaysYearPageUrl(const QString &base, int year, int month, int page);
+QString PlaysYearPageUrl(const SiteConfig &site, int year, int month, int page);
 QString PlaysYearPageFile(int year, int month, int page);
 
 struct YearPlaysRow

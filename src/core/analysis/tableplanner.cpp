@@ -9,6 +9,7 @@
 #include "settings/inifile.h"
 #include "site/cache.h"
 #include "site/downloader.h"
+#include "site/endpoints.h"
 #include "site/xmldocument.h"
 #include "state/session.h"
 
@@ -248,7 +249,7 @@ bool TablePlanner::LoadUserVotes(const QString &gamer)
     // A placeholder left by an earlier wait that was given up holds no votes.
     if (!QFile::exists(file) || IsScheduledPlaceholder(file, false)) {
         Log(u"Downloading votes for "_s + gamer + u"..."_s);
-        const QString url = m_session.site.base + u"/xmlapi2/collection?username="_s +
+        const QString url = SiteBase(m_session.site) + u"/xmlapi2/collection?username="_s +
                             UrlBlanks(gamer) + u"&rated=1&stats=1"_s;
         const bool ok = WaitForScheduledDocument(
             m_run, m_downloader, m_session.settings, url, file, false, [this] {
@@ -305,7 +306,7 @@ bool TablePlanner::LoadUserHistory(const QString &gamer)
         if (!QFile::exists(file)) {
             Log(u"Downloading history for "_s + gamer + u" (page "_s + QString::number(page) +
                 u')');
-            const QString url = m_session.site.base + u"/xmlapi2/plays?username="_s +
+            const QString url = SiteBase(m_session.site) + u"/xmlapi2/plays?username="_s +
                                 UrlBlanks(gamer) + u"&subtype=boardgame&page="_s + three;
             if (!m_downloader.GetInetFile(url, file, true, false)) {
                 if (!stopped())
