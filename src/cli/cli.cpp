@@ -36,6 +36,10 @@ const Command kCommands[] = {
     {"prices", "Prints the price list of the result file with the total.", runPrices},
     {"pick", "pick PLAYERS: picks a random game for that many players.", runPick},
     {"token", "token set|clear|status: stores, removes or tells the site's API token.", runToken},
+    {"plan", "plan --gamers FILE --tables N: seats the gamers at tables with a game each.",
+     runPlan},
+    {"plays-year", "plays-year YEAR: the plays of every game in a year into all_plays_YEAR.csv.",
+     runPlaysYear},
 };
 
 QTextStream *g_input = nullptr;

@@ -41,5 +41,7 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPrices(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPick(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runToken(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runPlan(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runPlaysYear(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli
