@@ -1,6 +1,7 @@
 #include "clicommon.h"
 
 #include "common/paths.h"
+#include "common/textfile.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "site/internet.h"
@@ -109,6 +110,19 @@ QString ExistingResultFile(const Session &session, QTextStream &err)
         return QString();
     }
     return file;
+}
+
+std::optional<QStringList> ResultLinesWithGames(const Session &session, QTextStream &err)
+{
+    const QString resultFile = ExistingResultFile(session, err);
+    if (resultFile.isEmpty())
+        return std::nullopt;
+    QStringList lines = LoadTextFile(resultFile);
+    if (lines.size() < 2) {
+        err << "The game list is empty" << Qt::endl;
+        return std::nullopt;
+    }
+    return lines;
 }
 
 std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,

@@ -67,6 +67,9 @@ struct CommonOptions
 // The result file the settings name, or empty, with "Result file not
 // found <…>" on err, when there is none.
 QString ExistingResultFile(const Session &session, QTextStream &err);
+// The lines of that file, header first; none, with the reason on err, when
+// there is no file or it holds no game.
+std::optional<QStringList> ResultLinesWithGames(const Session &session, QTextStream &err);
 
 // Parses a command's arguments. Gives the exit code when the command ends
 // here (help shown: 0; bad usage, or an argument where none is taken: 2),

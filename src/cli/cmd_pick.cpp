@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include "clicommon.h"
-#include "common/textfile.h"
 #include "common/textutil.h"
 #include "consumers/picker.h"
 
@@ -61,14 +60,10 @@ int runPick(const QStringList &arguments, QTextStream &out, QTextStream &err)
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
-    const QString resultFile = ExistingResultFile(session, err);
-    if (resultFile.isEmpty())
+    const auto result = ResultLinesWithGames(session, err);
+    if (!result)
         return 1;
-    const QStringList lines = LoadTextFile(resultFile);
-    if (lines.size() < 2) {
-        err << "The game list is empty" << Qt::endl;
-        return 1;
-    }
+    const QStringList &lines = *result;
     PickerChoice choice;
     choice.players = *players;
     choice.select = select == u"rec"_s    ? PickerChoice::RecBest

@@ -79,14 +79,10 @@ int runPlan(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "The gamers file names no gamer" << Qt::endl;
         return 1;
     }
-    const QString resultFile = ExistingResultFile(session, err);
-    if (resultFile.isEmpty())
+    const auto result = ResultLinesWithGames(session, err);
+    if (!result)
         return 1;
-    const QStringList lines = LoadTextFile(resultFile);
-    if (lines.size() < 2) {
-        err << "The game list is empty" << Qt::endl;
-        return 1;
-    }
+    const QStringList &lines = *result;
 
     TableSettings settings = ReadTableSettings(SettingsFileName(session.programFolder));
     settings.table_number = *tables;

@@ -14,7 +14,6 @@
 #include "state/session.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -204,6 +203,31 @@ int PlannerGames::longestTime() const
 }
 
 // --- the gamers' site data -----------------------------------------------------------------
+
+namespace {
+
+// The busy state and the in-progress flag for as long as a run lasts.
+class BusyScope
+{
+public:
+    explicit BusyScope(RunControl &run) : m_run(run)
+    {
+        m_run.setBusy(true);
+        m_run.setInProgress(true);
+    }
+    ~BusyScope()
+    {
+        m_run.setInProgress(false);
+        m_run.setBusy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    RunControl &m_run;
+};
+
+} // namespace
 
 TablePlanner::TablePlanner(Session &session, RunControl &run, Downloader &downloader)
     : m_session(session), m_run(run), m_downloader(downloader)
@@ -476,12 +500,7 @@ PlanOutcome TablePlanner::Execute(const QStringList &bggGamers, const QStringLis
     if (!m_log.isEmpty())
         Log(QString(64, u'='));
 
-    m_run.setBusy(true);
-    m_run.setInProgress(true);
-    const auto done = qScopeGuard([this] {
-        m_run.setInProgress(false);
-        m_run.setBusy(false);
-    });
+    const BusyScope busy(m_run);
     for (const QString &gamer : bggGamers) {
         if (t.user_vote)
             LoadUserVotes(gamer);
@@ -537,12 +556,7 @@ PlanOutcome TablePlanner::Execute(const QStringList &bggGamers, const QStringLis
 
 bool TablePlanner::History(const QStringList &gamers, PlayedReport &report)
 {
-    m_run.setBusy(true);
-    m_run.setInProgress(true);
-    const auto done = qScopeGuard([this] {
-        m_run.setInProgress(false);
-        m_run.setBusy(false);
-    });
+    const BusyScope busy(m_run);
     for (const QString &gamer : gamers) {
         LoadUserHistory(gamer);
         if (stopped())
@@ -589,12 +603,7 @@ bool TablePlanner::History(const QStringList &gamers, PlayedReport &report)
 bool TablePlanner::YearGrid(const QString &gamer, YearGridData &grid)
 {
     {
-        m_run.setBusy(true);
-        m_run.setInProgress(true);
-        const auto done = qScopeGuard([this] {
-            m_run.setInProgress(false);
-            m_run.setBusy(false);
-        });
+        const BusyScope busy(m_run);
         LoadUserHistory(gamer);
         if (stopped())
             return false;
