@@ -1,8 +1,8 @@
 #include "analysis/playcharts.h"
 
-#include "analysis/chartpicture.h"
 #include "commandhost.h"
 #include "common/runcontrol.h"
+#include "common/textfile.h"
 #include "common/textutil.h"
 #include "controls.h"
 #include "loader/sidefiles.h"
@@ -15,6 +15,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCategoryAxis>
 #include <QChart>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
@@ -55,6 +57,53 @@ QPushButton *CopyButton(QWidget *parent, QChartView *view)
     QObject::connect(copy, &QPushButton::clicked, parent,
                      [view] { QApplication::clipboard()->setPixmap(view->grab()); });
     return copy;
+}
+
+// Writes what the view shows to a PNG file, whole or not at all.
+bool SavePicture(QWidget *view, const QString &fileName, QString *error)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!view->grab().save(&buffer, "PNG")) {
+        if (error)
+            *error = u"The picture could not be made"_s;
+        return false;
+    }
+    return WriteFileAtomic(fileName, png, error);
+}
+
+// "Save picture": people share these charts, so each can be kept as PNG.
+QPushButton *SavePictureButton(QWidget *parent, QWidget *view, Prompter &prompter,
+                               const QString &suggestedFile)
+{
+    QPushButton *button = Button(parent, u"btnSavePicture"_s, u"Save picture"_s);
+    QObject::connect(button, &QPushButton::clicked, parent, [=, &prompter] {
+        const QString file =
+            prompter.chooseSaveFile(parent, u"Save picture"_s, suggestedFile,
+                                    PickerFilter(u"PNG picture (*.png)|*.png"_s), u"png"_s);
+        if (file.isEmpty())
+            return;
+        QString error;
+        if (!SavePicture(view, file, &error))
+            prompter.message(parent, u"The picture was not saved: "_s + error, MessageKind::Error);
+    });
+    return button;
+}
+
+// The popup of the main window's "Data charts" button: found when another
+// part made it already, else made here, so every chart joins the one menu.
+QMenu *ChartsMenu(CommandHost &host)
+{
+    QWidget *window = host.dialogParent();
+    if (auto *menu = window->findChild<QMenu *>(u"popChart"_s, Qt::FindDirectChildrenOnly))
+        return menu;
+    QAction *actChart = host.addCommand(u"actChart"_s, u"Data charts"_s);
+    auto *menu = new QMenu(window);
+    menu->setObjectName(u"popChart"_s);
+    actChart->setMenu(menu);
+    host.placeCommand(actChart, CommandPlace::GameList);
+    return menu;
 }
 
 void RemoveAxes(QChart *chart)
@@ -476,13 +525,13 @@ bool btnAllPlayClick(Session &session, RunControl &run, Downloader &downloader, 
 void InstallPlayCommands(CommandHost &host)
 {
     QAction *stats = host.addCommand(u"actPlayStats"_s, u"Play stats"_s);
-    host.placeCommand(stats, CommandPlace::GameList);
+    ChartsMenu(host)->addAction(stats);
     QObject::connect(stats, &QAction::triggered, &host, [&host] {
         if (!host.isBusy())
             Playstats1Click(host.session(), host.prompter(), host.dialogParent());
     });
     QAction *dates = host.addCommand(u"actChartDate"_s, u"Playing dates"_s);
-    host.placeCommand(dates, CommandPlace::GameList);
+    ChartsMenu(host)->addAction(dates);
     QObject::connect(dates, &QAction::triggered, &host, [&host] {
         if (!host.isBusy())
             actChartDateExecute(host.session(), host.prompter(), host.dialogParent());
