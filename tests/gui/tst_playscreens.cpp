@@ -58,7 +58,8 @@ private slots:
         bool seen = false;
         whenModal<gui::TfrmPlayStats>([&](gui::TfrmPlayStats *dialog) {
             auto *games = named<QListWidget>(dialog, u"clbGames"_s);
-            seen = games->count() == 4;
+            // The demo lists Cloister Roads twice: the second line shows its year.
+            seen = games->count() == 5 && games->item(4)->text().startsWith(u"Cloister Roads ("_s);
             dialog->setTicked(0, true);
             dialog->setTicked(1, true);
             seen = seen && dialog->chart()->series().size() == 1 &&
@@ -74,14 +75,14 @@ private slots:
             dialog->accept();
         });
         m_window->get<QAction>(u"actPlayStats"_s)->trigger();
-        QVERIFY(seen);
+        QVERIFY2(seen, qPrintable(m_window->prompter->messages.join(u'|')));
     }
 
     void playDates()
     {
         bool seen = false;
         whenModal<gui::TfrmDateChart>([&](gui::TfrmDateChart *dialog) {
-            seen = dialog->chart()->series().size() == 4 && dialog->chart()->legend()->isVisible();
+            seen = dialog->chart()->series().size() == 5 && dialog->chart()->legend()->isVisible();
             seen = SaveShot(dialog, u"playdates"_s) && seen;
             dialog->accept();
         });
