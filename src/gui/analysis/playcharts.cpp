@@ -106,6 +106,30 @@ QMenu *ChartsMenu(CommandHost &host)
     return menu;
 }
 
+// A count axis from 0: one label per whole number while they are few, so
+// no label repeats a rounded value.
+void CountAxis(QValueAxis *axis, int highest)
+{
+    axis->setLabelFormat(u"%d"_s);
+    axis->setRange(0, std::max(1, highest));
+    if (highest <= 10)
+        axis->setTickCount(std::max(1, highest) + 1);
+    else
+        axis->applyNiceNumbers();
+}
+
+// Many scores leave each label little room: smaller and whole rather than
+// cut to dots.
+void FitLabels(QAbstractAxis *axis, qsizetype labels)
+{
+    axis->setTruncateLabels(false);
+    if (labels > 25) {
+        QFont font = axis->labelsFont();
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.75));
+        axis->setLabelsFont(font);
+    }
+}
+
 void RemoveAxes(QChart *chart)
 {
     for (QAbstractAxis *axis : chart->axes()) {
@@ -306,6 +330,7 @@ void TfrmPlayStats::rebuild()
         }
         if (!players.empty())
             y->setRange(players.begin()->first - 1, players.rbegin()->first + 1);
+        FitLabels(x, qsizetype(scores.size()));
         m_chart->addAxis(x, Qt::AlignBottom);
         m_chart->addAxis(y, Qt::AlignLeft);
         for (const Drawn &d : m_drawn) {
@@ -357,18 +382,17 @@ void TfrmPlayStats::rebuild()
     auto *x = new QBarCategoryAxis;
     x->append(categories);
     x->setLabelsAngle(-90);
+    FitLabels(x, categories.size());
     auto *y = new QValueAxis;
-    y->setLabelFormat(u"%d"_s);
-    m_chart->addAxis(x, Qt::AlignBottom);
-    m_chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
     int highest = 1;
     for (const Drawn &d : m_drawn)
         for (const ChartBar &bar : d.bars)
             highest = std::max(highest, bar.value);
-    y->setRange(0, highest);
-    y->applyNiceNumbers();
+    CountAxis(y, highest);
+    m_chart->addAxis(x, Qt::AlignBottom);
+    m_chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
 }
 
 void TfrmPlayStats::placePointLabels()
@@ -435,7 +459,6 @@ void TfrmDateChart::finish()
     x->setFormat(u"yyyy-MM-dd"_s);
     x->setLabelsAngle(-90);
     auto *y = new QValueAxis;
-    y->setLabelFormat(u"%d"_s);
     QDate first, last;
     int highest = 1;
     for (const DateSeries &s : std::as_const(m_series))
@@ -446,8 +469,7 @@ void TfrmDateChart::finish()
         }
     if (first.isValid())
         x->setRange(first.addDays(-1).startOfDay(), last.addDays(1).startOfDay());
-    y->setRange(0, highest);
-    y->applyNiceNumbers();
+    CountAxis(y, highest);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries *series : m_chart->series()) {

@@ -198,6 +198,7 @@ void TfrmPlayedYear::Prepare()
             if (column == 0)
                 grdPlayed->item(row, 0)->setFont(bold);
         }
+    grdPlayed->scrollToTop();
 }
 
 } // namespace tabulon::gui
