@@ -347,6 +347,28 @@ private slots:
         w.get<QAction>(u"actPlayStats"_s)->trigger();
         QCOMPARE(w.prompter->messages.last(), u"Insufficient data"_s);
     }
+
+    void playsOfAYear()
+    {
+        // Extended mode, the network off, January's page in the cache.
+        TempFolder home;
+        copyDemo(home.path(), "full=1\r\n");
+        home.write(u"geeklist/2022_1_plays_page_1.html"_s,
+                   "<a  href=\"/boardgame/13/x\" >Harbour Lanterns</a>\n\n\n\n7\n\n\n\n<a>3</a>\n");
+        WindowUnderTest w(home.path());
+        QAction *play = w.get<QAction>(u"btnAllPlay"_s);
+        QVERIFY(play->isVisible());
+        w.prompter->texts.enqueue(u"next year"_s); // not a year: nothing happens
+        play->trigger();
+        QVERIFY(!QFile::exists(home.file(u"all_plays_2022.csv"_s)));
+        w.prompter->texts.enqueue(u"2022"_s);
+        play->trigger();
+        QCOMPARE(w.prompter->questions.last(), u"Download all the plays of a year|Insert year"_s);
+        QCOMPARE(LoadTextFile(home.file(u"all_plays_2022.csv"_s)),
+                 (QStringList{u"ID,Game,Plays,Unique"_s, u"13;\"Harbour Lanterns\";7;3"_s}));
+        QVERIFY(w.get<QLabel>(u"labCurrent"_s)->text().endsWith(u"all_plays_2022.csv saved"_s));
+        QVERIFY(play->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestPlayWindows)
