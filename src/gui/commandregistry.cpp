@@ -3,10 +3,13 @@
 // placeCommand) and connects them to the windows it opens; it is called
 // here, once, when the window is created.
 
+#include "analysis/datachartwindow.h"
 #include "analysis/frmsort.h"
 #include "analysis/frmtable.h"
+#include "analysis/nodechartwindow.h"
 #include "analysis/playcharts.h"
 #include "analysis/pooledit.h"
+#include "analysis/votechart.h"
 #include "commandhost.h"
 #include "consumers/consumercommands.h"
 #include "consumers/exportcommands.h"
@@ -31,6 +34,10 @@ void InstallPartCommands(CommandHost &host)
     InstallWhatToBuyCommands(host);
     InstallPlayCommands(host);
     InstallTableCommands(host);
+    // The entries of the "Data charts" popup.
+    InstallVoteChartCommands(host);
+    InstallDataChartCommands(host);
+    InstallNodeChartCommands(host);
 }
 
 } // namespace tabulon::gui
