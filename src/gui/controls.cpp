@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -22,6 +23,13 @@ QCheckBox *checkBox(const QString &name, const QString &caption, const QString &
     if (!hint.isEmpty())
         box->setToolTip(hint);
     return box;
+}
+
+QPushButton *pushButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
 }
 
 QGroupBox *radioGroup(const QString &name, const QString &title, const QStringList &items,

@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLayout;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -18,6 +19,7 @@ class QWidget;
 namespace tabulon::gui::controls {
 
 QCheckBox *checkBox(const QString &name, const QString &caption, const QString &hint = QString());
+QPushButton *pushButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
 // A flat group of radio buttons named name_0, name_1 ...; the button ids
 // are the indexes.
 QGroupBox *radioGroup(const QString &name, const QString &title, const QStringList &items,

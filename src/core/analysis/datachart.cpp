@@ -36,20 +36,15 @@ QString TObjectIntData::ValueToString(int which) const
 
 std::optional<QString> MultiValueSeparator(const QString &column, const Settings &s)
 {
-    if (column == u"designer"_s)
-        return s.sepa_designer;
-    if (column == u"publisher"_s)
-        return s.sepa_publisher;
-    if (column == u"artist"_s)
-        return s.sepa_artist;
-    if (column == u"mechanic"_s)
-        return s.sepa_mechanic;
-    if (column == u"category"_s)
-        return s.sepa_category;
-    if (column == u"domain"_s)
-        return s.sepa_domain;
-    if (column == u"family"_s)
-        return s.sepa_family;
+    const std::pair<QStringView, const QString *> columns[] = {
+        {u"designer", &s.sepa_designer}, {u"publisher", &s.sepa_publisher},
+        {u"artist", &s.sepa_artist},     {u"mechanic", &s.sepa_mechanic},
+        {u"category", &s.sepa_category}, {u"domain", &s.sepa_domain},
+        {u"family", &s.sepa_family},
+    };
+    for (const auto &[name, separator] : columns)
+        if (column == name)
+            return *separator;
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ int VoteSlot(double vote)
 }
 
 qsizetype ForEachVote(const QString &file, const QLocale &locale,
-                      const std::function<void(QStringView, double)> &fn)
+                      const std::function<void(QString &&, double)> &fn)
 {
     TextFileLines lines(file);
     qsizetype count = 0;
@@ -39,14 +40,14 @@ qsizetype ForEachVote(const QString &file, const QLocale &locale,
         if (!reader.next())
             continue;
         // The reader's item is a view that the next item may replace.
-        const QString user = reader.item().toString();
+        QString user = reader.item().toString();
         if (!reader.next())
             continue;
         bool ok = false;
         const double vote = locale.toDouble(reader.item(), &ok);
         if (!ok || !std::isfinite(vote))
             continue;
-        fn(user, vote);
+        fn(std::move(user).toCaseFolded(), vote);
     }
     return count;
 }
@@ -55,7 +56,7 @@ TObjectVotes LoadVoteHistogram(const QString &file, const QLocale &locale)
 {
     TObjectVotes votes;
     votes.Filename = file;
-    ForEachVote(file, locale, [&votes](QStringView, double vote) {
+    ForEachVote(file, locale, [&votes](QString &&, double vote) {
         if (const int slot = VoteSlot(vote))
             ++votes.arVotes[size_t(slot)];
     });
@@ -99,10 +100,9 @@ namespace {
 QHash<QString, int> RoundedVotes(const QString &file, const QLocale &locale)
 {
     QHash<QString, int> users;
-    ForEachVote(file, locale, [&users](QStringView user, double vote) {
-        const QString key = user.toString().toCaseFolded();
-        if (!users.contains(key))
-            users.insert(key, VoteSlot(vote));
+    ForEachVote(file, locale, [&users](QString &&user, double vote) {
+        if (!users.contains(user))
+            users.insert(std::move(user), VoteSlot(vote));
     });
     return users;
 }
@@ -118,10 +118,8 @@ VoteComparison CompareVotes(const QString &file1, const QString &file2, bool onl
                             const QLocale &locale)
 {
     QHash<QString, int> users = RoundedVotes(file1, locale);
-    QHash<QString, bool> onSecond;
-    ForEachVote(file2, locale, [&](QStringView user, double) {
-        onSecond.insert(user.toString().toCaseFolded(), true);
-    });
+    QSet<QString> onSecond;
+    ForEachVote(file2, locale, [&](QString &&user, double) { onSecond.insert(std::move(user)); });
     VoteComparison result;
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
         if (onSecond.contains(it.key()) != only)
@@ -150,8 +148,8 @@ CorrelationMatrix LoadCorrelation(const QString &file1, const QString &file2, co
 {
     const QHash<QString, int> users = RoundedVotes(file1, locale);
     CorrelationMatrix matrix;
-    ForEachVote(file2, locale, [&](QStringView user, double vote) {
-        const auto found = users.constFind(user.toString().toCaseFolded());
+    ForEachVote(file2, locale, [&](QString &&user, double vote) {
+        const auto found = users.constFind(user);
         if (found == users.cend())
             return;
         const int b = VoteSlot(vote);
@@ -338,11 +336,10 @@ QString VoteSummary(const QStringList &names, const QStringList &files, bool ful
     QList<TObjectVotesCompare> entries;
     std::array<qsizetype, 3> voters{};
     for (qsizetype k = 0; k < games; ++k) {
-        voters[size_t(k)] = ForEachVote(files[k], locale, [&](QStringView user, double vote) {
-            const QString key = user.toString().toCaseFolded();
-            auto found = index.find(key);
+        voters[size_t(k)] = ForEachVote(files[k], locale, [&](QString &&user, double vote) {
+            auto found = index.find(user);
             if (found == index.end()) {
-                found = index.insert(key, entries.size());
+                found = index.insert(std::move(user), entries.size());
                 entries.append(TObjectVotesCompare());
             }
             double &slot = entries[found.value()].votes[size_t(k)];

@@ -18,11 +18,12 @@ int VoteSlot(double vote);
 
 // Walks the numeric votes of a votes file ("user";vote;...): fn(user, vote)
 // for every line whose second field reads as a number in the locale, in
-// file order. The header, lines with fewer than two fields and votes that
+// file order; the user's name comes case-folded, the key every comparison
+// matches users by. The header, lines with fewer than two fields and votes that
 // are no finite number are passed over. A missing file has no votes.
 // Returns the number of lines after the header (the game's voter count).
 qsizetype ForEachVote(const QString &file, const QLocale &locale,
-                      const std::function<void(QStringView user, double vote)> &fn);
+                      const std::function<void(QString &&user, double vote)> &fn);
 
 // One game's histogram: arVotes[k] is the number of votes whose rounded
 // value is k (1 to 10; slot 0 is unused).

@@ -1,10 +1,11 @@
 #include "analysis/datachartwindow.h"
 
-#include "chartpicture.h"
+#include "analysis/chartpicture.h"
 #include "commandhost.h"
 #include "common/commatext.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
+#include "controls.h"
 #include "loader/sidefiles.h"
 #include "prompter.h"
 #include "settings/settings.h"
@@ -48,8 +49,8 @@ namespace {
 
 QCheckBox *Check(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
+    QCheckBox *box = controls::checkBox(name, caption);
+    box->setParent(parent);
     return box;
 }
 
@@ -61,20 +62,12 @@ QLineEdit *Edit(const QString &name, const QString &placeholder, QWidget *parent
     return edit;
 }
 
-// A radio group captioned title; its buttons are named name_0, name_1, ...
+// A framed radio group whose first choice is taken.
 QGroupBox *RadioGroup(const QString &name, const QString &title, const QStringList &items,
-                      QButtonGroup *group, QWidget *parent)
+                      QButtonGroup *&group)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSpacing(2);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *radio = new QRadioButton(items[i], box);
-        radio->setObjectName(name + u'_' + QString::number(i));
-        group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
+    QGroupBox *box = controls::radioGroup(name, title, items, &group);
+    box->setFlat(false);
     group->button(0)->setChecked(true);
     return box;
 }
@@ -103,11 +96,8 @@ TfrmDataChart::TfrmDataChart(const Settings &settings, Prompter &prompter, QWidg
     setWindowTitle(u"Data chart"_s);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
-    chaLocal = new QChart;
-    chaLocal->legend()->hide();
-    m_view = new QChartView(chaLocal, this);
-    m_view->setObjectName(u"chaLocal"_s);
-    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view = NewChartView(u"chaLocal"_s, this);
+    chaLocal = m_view->chart();
     connect(chaLocal, &QChart::plotAreaChanged, this, &TfrmDataChart::placeMarks);
 
     cboHoriz = new QComboBox(this);
@@ -120,21 +110,18 @@ TfrmDataChart::TfrmDataChart(const Settings &settings, Prompter &prompter, QWidg
     cboPieChart = Check(u"cboPieChart"_s, u"Pie"_s, this);
     cboVert = new QComboBox(this);
     cboVert->setObjectName(u"cboVert"_s);
-    auto *btnVertReset = new QPushButton(u"Rst"_s, this);
-    btnVertReset->setObjectName(u"btnVertReset"_s);
+    auto *btnVertReset = controls::pushButton(u"btnVertReset"_s, u"Rst"_s, this);
     btnVertReset->setToolTip(u"No vertical column"_s);
     connect(btnVertReset, &QPushButton::clicked, this, [this] { cboVert->setCurrentIndex(-1); });
     edtVerMin = Edit(u"edtVerMin"_s, u"Min"_s, this);
     edtVerMax = Edit(u"edtVerMax"_s, u"Max"_s, this);
     cboVerInv = Check(u"cboVerInv"_s, u"Inverted"_s, this);
-    rgoSort = new QButtonGroup(this);
     auto *sortBox = RadioGroup(u"rgoSort"_s, u"Sorting"_s,
-                               {u"None"_s, u"Ascending"_s, u"Descending"_s}, rgoSort, this);
-    rgoMarks = new QButtonGroup(this);
+                               {u"None"_s, u"Ascending"_s, u"Descending"_s}, rgoSort);
     auto *marksBox = RadioGroup(u"rgoMarks"_s, u"Labels"_s,
                                 {u"None"_s, u"Names"_s, u"%"_s, u"Values"_s, u"Names, %"_s,
                                  u"Names, val."_s, u"Names, %, val."_s},
-                                rgoMarks, this);
+                                rgoMarks);
 
     for (QCheckBox *box : {cboNumbers, cboPieChart, cboUserVote})
         connect(box, &QCheckBox::toggled, this, &TfrmDataChart::applyInverted);
@@ -143,15 +130,12 @@ TfrmDataChart::TfrmDataChart(const Settings &settings, Prompter &prompter, QWidg
     for (QLineEdit *edit : {edtHorMin, edtHorMax, edtVerMin, edtVerMax})
         connect(edit, &QLineEdit::textChanged, this, &TfrmDataChart::applyRanges);
 
-    auto *btnPlotChart = new QPushButton(u"Plot chart"_s, this);
-    btnPlotChart->setObjectName(u"btnPlotChart"_s);
+    auto *btnPlotChart = controls::pushButton(u"btnPlotChart"_s, u"Plot chart"_s, this);
     btnPlotChart->setDefault(true);
     connect(btnPlotChart, &QPushButton::clicked, this, &TfrmDataChart::btnPlotChartClick);
-    auto *btnClearChart = new QPushButton(u"Clear chart"_s, this);
-    btnClearChart->setObjectName(u"btnClearChart"_s);
+    auto *btnClearChart = controls::pushButton(u"btnClearChart"_s, u"Clear chart"_s, this);
     connect(btnClearChart, &QPushButton::clicked, this, &TfrmDataChart::btnClearChartClick);
-    auto *btnClose = new QPushButton(u"Close"_s, this);
-    btnClose->setObjectName(u"btnClose"_s);
+    auto *btnClose = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *horiz = new QGroupBox(u"Horizontal axis"_s, this);
@@ -230,6 +214,7 @@ void TfrmDataChart::btnClearChartClick()
     }
     chaLocal->legend()->hide();
     m_categories.clear();
+    m_categoryIndex.clear();
     m_kind = Kind::None;
 }
 
@@ -326,7 +311,8 @@ void TfrmDataChart::btnPlotChartClick()
         QHash<QString, double> values;
         for (const DataChartPoint &p : data.points) {
             values.insert(p.label, p.y);
-            if (!m_categories.contains(p.label)) {
+            if (!m_categoryIndex.contains(p.label)) {
+                m_categoryIndex.insert(p.label, m_categories.size());
                 m_categories.append(p.label);
                 for (QBarSet *set : bars->barSets())
                     set->append(0);
@@ -350,7 +336,7 @@ void TfrmDataChart::btnPlotChartClick()
         std::tie(m_yLow, m_yHigh) = Span(low, high, true);
         if (mark != ChartMarks::None)
             for (const DataChartPoint &p : data.points)
-                m_marks.append({bars, QPointF(m_categories.indexOf(p.label), p.y),
+                m_marks.append({bars, QPointF(m_categoryIndex.value(p.label), p.y),
                                 new QGraphicsSimpleTextItem(
                                     ChartMarkText(mark, p.label, p.y, total), chaLocal)});
     }
@@ -457,13 +443,9 @@ TfrmHistChart::TfrmHistChart(Prompter &prompter, QWidget *parent) : QDialog(pare
     setObjectName(u"frmHistChart"_s);
     setWindowTitle(u"History chart"_s);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_view = new QChartView(m_chart, this);
-    m_view->setObjectName(u"chaHist"_s);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    auto *btnClose = new QPushButton(u"Close"_s, this);
-    btnClose->setObjectName(u"btnClose"_s);
+    m_view = NewChartView(u"chaHist"_s, this);
+    m_chart = m_view->chart();
+    auto *btnClose = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -517,34 +499,15 @@ void TfrmHistChart::UpdateChart(const OwnedHistory &history)
 
 void InstallDataChartCommands(CommandHost &host)
 {
-    QMenu *menu = DataChartsMenu(host);
-    QAction *actChartCust = host.addCommand(u"actChartCust"_s, u"Custom chart"_s);
-    menu->addAction(actChartCust);
-    QObject::connect(actChartCust, &QAction::triggered, &host, [&host] {
-        if (host.isBusy())
-            return;
+    AddChartCommand(host, u"actChartCust"_s, u"Custom chart"_s, [&host] {
         Session &session = host.session();
-        if (session.slResult.isEmpty()) {
-            host.runControl().message(u"The game list is empty"_s);
-            return;
-        }
         TfrmDataChart window(session.settings, host.prompter(), host.dialogParent());
         window.LoadGames(session.slResult.join(u'\n'));
         window.exec();
     });
-
-    QAction *actChartHist = host.addCommand(u"actChartHist"_s, u"Buying history"_s);
-    menu->addAction(actChartHist);
-    QObject::connect(actChartHist, &QAction::triggered, &host, [&host] {
-        if (host.isBusy())
-            return;
-        Session &session = host.session();
-        if (session.slResult.isEmpty()) {
-            host.runControl().message(u"The game list is empty"_s);
-            return;
-        }
+    AddChartCommand(host, u"actChartHist"_s, u"Buying history"_s, [&host] {
         TfrmHistChart window(host.prompter(), host.dialogParent());
-        window.UpdateChart(BuyingHistory(session.slResult));
+        window.UpdateChart(BuyingHistory(host.session().slResult));
         window.exec();
     });
 }

@@ -4,6 +4,7 @@
 #include "analysis/historychart.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -59,6 +60,7 @@ private:
     Kind m_kind = Kind::None;
     // The bars' categories in axis order, and the labels on points and bars.
     QStringList m_categories;
+    QHash<QString, qsizetype> m_categoryIndex;
     struct Mark
     {
         QAbstractSeries *series;

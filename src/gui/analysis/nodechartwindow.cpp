@@ -1,9 +1,10 @@
 #include "analysis/nodechartwindow.h"
 
-#include "chartpicture.h"
+#include "analysis/chartpicture.h"
 #include "commandhost.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
+#include "controls.h"
 #include "prompter.h"
 #include "state/session.h"
 
@@ -254,14 +255,11 @@ TfrmNodeChart::TfrmNodeChart(const QString &programFolder, Prompter &prompter, Q
     pnlChart->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pnlChart->setBackgroundBrush(Qt::white);
 
-    auto *btnDrawChart = new QPushButton(u"Draw chart"_s, this);
-    btnDrawChart->setObjectName(u"btnDrawChart"_s);
+    auto *btnDrawChart = controls::pushButton(u"btnDrawChart"_s, u"Draw chart"_s, this);
     connect(btnDrawChart, &QPushButton::clicked, this, &TfrmNodeChart::btnDrawChartClick);
-    auto *btnFit = new QPushButton(u"Fit to window"_s, this);
-    btnFit->setObjectName(u"btnFit"_s);
+    auto *btnFit = controls::pushButton(u"btnFit"_s, u"Fit to window"_s, this);
     connect(btnFit, &QPushButton::clicked, pnlChart, &NodeView::fitAll);
-    auto *btnClose = new QPushButton(u"Close"_s, this);
-    btnClose->setObjectName(u"btnClose"_s);
+    auto *btnClose = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *top = new QHBoxLayout;
@@ -320,16 +318,8 @@ void TfrmNodeChart::btnDrawChartClick()
 
 void InstallNodeChartCommands(CommandHost &host)
 {
-    QAction *actChartNode = host.addCommand(u"actChartNode"_s, u"Node chart"_s);
-    DataChartsMenu(host)->addAction(actChartNode);
-    QObject::connect(actChartNode, &QAction::triggered, &host, [&host] {
-        if (host.isBusy())
-            return;
+    AddChartCommand(host, u"actChartNode"_s, u"Node chart"_s, [&host] {
         Session &session = host.session();
-        if (session.slResult.isEmpty()) {
-            host.runControl().message(u"The game list is empty"_s);
-            return;
-        }
         TfrmNodeChart window(session.programFolder, host.prompter(), host.dialogParent());
         window.LoadGames(session.slResult.join(u'\n'));
         window.exec();

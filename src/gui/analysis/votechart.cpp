@@ -1,10 +1,11 @@
 #include "analysis/votechart.h"
 
-#include "chartpicture.h"
+#include "analysis/chartpicture.h"
 #include "commandhost.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "consumers/viewwindow.h"
+#include "controls.h"
 #include "prompter.h"
 #include "settings/settings.h"
 #include "state/session.h"
@@ -31,17 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
-namespace {
-
-QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
-
 // --- the votes chart ----------------------------------------------------------------------
 
 TfrmVoteChart::TfrmVoteChart(const Settings &settings, Prompter &prompter, QWidget *parent)
@@ -55,8 +45,8 @@ TfrmVoteChart::TfrmVoteChart(const Settings &settings, Prompter &prompter, QWidg
     clbGames->setObjectName(u"clbGames"_s);
     connect(clbGames, &QListWidget::itemChanged, this, &TfrmVoteChart::clbGamesClickCheck);
 
-    m_chart = new QChart;
-    m_chart->legend()->hide();
+    chaVotes = NewChartView(u"chaVotes"_s, this);
+    m_chart = chaVotes->chart();
     m_bars = new QBarSeries;
     m_bars->setLabelsVisible(true);
     m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
@@ -70,9 +60,6 @@ TfrmVoteChart::TfrmVoteChart(const Settings &settings, Prompter &prompter, QWidg
     counts->setLabelFormat(u"%d"_s);
     m_chart->addAxis(counts, Qt::AlignLeft);
     m_bars->attachAxis(counts);
-    chaVotes = new QChartView(m_chart, this);
-    chaVotes->setObjectName(u"chaVotes"_s);
-    chaVotes->setRenderHint(QPainter::Antialiasing);
     labFoot = new QLabel(this);
     labFoot->setObjectName(u"labFoot"_s);
     labFoot->setAlignment(Qt::AlignCenter);
@@ -87,19 +74,19 @@ TfrmVoteChart::TfrmVoteChart(const Settings &settings, Prompter &prompter, QWidg
     pictureLayout->addWidget(chaVotes, 1);
     pictureLayout->addWidget(labFoot);
 
-    btnShowCorr = Button(u"btnShowCorr"_s, u"Show correlations"_s, this);
-    btnVotes1N2 = Button(u"btnVotes1N2"_s, u"Votes 1 (not 2)"_s, this);
-    btnVotes2N1 = Button(u"btnVotes2N1"_s, u"Votes 2 (not 1)"_s, this);
-    btnVotes1O2 = Button(u"btnVotes1O2"_s, u"Votes 1 (only 2)"_s, this);
-    btnVotes2O1 = Button(u"btnVotes2O1"_s, u"Votes 2 (only 1)"_s, this);
-    btnSummary = Button(u"btnSummary"_s, u"Summary"_s, this);
+    btnShowCorr = controls::pushButton(u"btnShowCorr"_s, u"Show correlations"_s, this);
+    btnVotes1N2 = controls::pushButton(u"btnVotes1N2"_s, u"Votes 1 (not 2)"_s, this);
+    btnVotes2N1 = controls::pushButton(u"btnVotes2N1"_s, u"Votes 2 (not 1)"_s, this);
+    btnVotes1O2 = controls::pushButton(u"btnVotes1O2"_s, u"Votes 1 (only 2)"_s, this);
+    btnVotes2O1 = controls::pushButton(u"btnVotes2O1"_s, u"Votes 2 (only 1)"_s, this);
+    btnSummary = controls::pushButton(u"btnSummary"_s, u"Summary"_s, this);
     connect(btnShowCorr, &QPushButton::clicked, this, &TfrmVoteChart::showCorrelations);
     connect(btnVotes1N2, &QPushButton::clicked, this, [this] { Game1N2(true); });
     connect(btnVotes2N1, &QPushButton::clicked, this, [this] { Game1N2(false); });
     connect(btnVotes1O2, &QPushButton::clicked, this, [this] { Game1O2(true); });
     connect(btnVotes2O1, &QPushButton::clicked, this, [this] { Game1O2(false); });
     connect(btnSummary, &QPushButton::clicked, this, &TfrmVoteChart::btnSummaryClick);
-    auto *btnClose = Button(u"btnClose"_s, u"Close"_s, this);
+    auto *btnClose = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *side = new QVBoxLayout;
@@ -265,8 +252,8 @@ TfrmCorrChart::TfrmCorrChart(const Settings &settings, Prompter &prompter, QWidg
     setObjectName(u"frmCorrChart"_s);
     setWindowTitle(u"Correlation chart"_s);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    m_chart = new QChart;
-    m_chart->legend()->hide();
+    chaCorr = NewChartView(u"chaCorr"_s, this);
+    m_chart = chaCorr->chart();
     for (Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft}) {
         auto *axis = new QValueAxis;
         axis->setRange(0, 11);
@@ -274,9 +261,6 @@ TfrmCorrChart::TfrmCorrChart(const Settings &settings, Prompter &prompter, QWidg
         axis->setLabelFormat(u"%d"_s);
         m_chart->addAxis(axis, side);
     }
-    chaCorr = new QChartView(m_chart, this);
-    chaCorr->setObjectName(u"chaCorr"_s);
-    chaCorr->setRenderHint(QPainter::Antialiasing);
     connect(m_chart, &QChart::plotAreaChanged, this, &TfrmCorrChart::sizeBubbles);
 
     trbScale = new QSlider(Qt::Vertical, this);
@@ -286,7 +270,7 @@ TfrmCorrChart::TfrmCorrChart(const Settings &settings, Prompter &prompter, QWidg
     trbScale->setToolTip(u"Bubble scale: the count that makes a bubble one vote wide"_s);
     connect(trbScale, &QSlider::valueChanged, this, &TfrmCorrChart::drawBubbles);
 
-    auto *btnClose = Button(u"btnClose"_s, u"Close"_s, this);
+    auto *btnClose = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -355,16 +339,8 @@ void TfrmCorrChart::sizeBubbles()
 
 void InstallVoteChartCommands(CommandHost &host)
 {
-    QAction *actChartCorr = host.addCommand(u"actChartCorr"_s, u"Votes correlations"_s);
-    DataChartsMenu(host)->addAction(actChartCorr);
-    QObject::connect(actChartCorr, &QAction::triggered, &host, [&host] {
-        if (host.isBusy())
-            return;
+    AddChartCommand(host, u"actChartCorr"_s, u"Votes correlations"_s, [&host] {
         Session &session = host.session();
-        if (session.slResult.isEmpty()) {
-            host.runControl().message(u"The game list is empty"_s);
-            return;
-        }
         TfrmVoteChart window(session.settings, host.prompter(), host.dialogParent());
         for (const VoteGame &game : VoteGames(session.slResult, session.settings))
             window.LoadData(game.file, game.name, game.year);

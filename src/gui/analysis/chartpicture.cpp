@@ -1,12 +1,17 @@
-#include "chartpicture.h"
+#include "analysis/chartpicture.h"
 
 #include "commandhost.h"
+#include "common/runcontrol.h"
 #include "common/textfile.h"
+#include "controls.h"
 #include "prompter.h"
+#include "state/session.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QHBoxLayout>
@@ -34,12 +39,10 @@ bool SaveWidgetPicture(QWidget *widget, const QString &fileName, QString *error)
 void AddChartPictureButtons(QHBoxLayout *row, QWidget *owner, QWidget *chart, Prompter &prompter,
                             const QString &suggestedName)
 {
-    auto *copy = new QPushButton(u"Copy to clipboard"_s, owner);
-    copy->setObjectName(u"btnCopyClip"_s);
+    QPushButton *copy = controls::pushButton(u"btnCopyClip"_s, u"Copy to clipboard"_s, owner);
     QObject::connect(copy, &QPushButton::clicked, owner,
                      [chart] { QApplication::clipboard()->setPixmap(chart->grab()); });
-    auto *save = new QPushButton(u"Save picture"_s, owner);
-    save->setObjectName(u"btnSavePicture"_s);
+    QPushButton *save = controls::pushButton(u"btnSavePicture"_s, u"Save picture"_s, owner);
     QObject::connect(save, &QPushButton::clicked, owner, [owner, chart, &prompter, suggestedName] {
         const QString file = prompter.chooseSaveFile(
             owner, u"Save picture"_s, QDir::homePath() + u'/' + suggestedName,
@@ -55,6 +58,16 @@ void AddChartPictureButtons(QHBoxLayout *row, QWidget *owner, QWidget *chart, Pr
     row->addWidget(save);
 }
 
+QChartView *NewChartView(const QString &name, QWidget *parent)
+{
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
 QMenu *DataChartsMenu(CommandHost &host)
 {
     QWidget *window = host.dialogParent();
@@ -66,6 +79,23 @@ QMenu *DataChartsMenu(CommandHost &host)
     actChart->setMenu(menu);
     host.placeCommand(actChart, CommandPlace::GameList);
     return menu;
+}
+
+QAction *AddChartCommand(CommandHost &host, const QString &name, const QString &caption,
+                         const std::function<void()> &open)
+{
+    QAction *action = host.addCommand(name, caption);
+    DataChartsMenu(host)->addAction(action);
+    QObject::connect(action, &QAction::triggered, &host, [&host, open] {
+        if (host.isBusy())
+            return;
+        if (host.session().slResult.isEmpty()) {
+            host.runControl().message(u"The game list is empty"_s);
+            return;
+        }
+        open();
+    });
+    return action;
 }
 
 } // namespace tabulon::gui
