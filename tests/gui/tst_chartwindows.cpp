@@ -111,6 +111,7 @@ private slots:
         QList<QPair<QString, QList<int>>> bars;
         QString foot;
         QString summary;
+        qsizetype bubbles = -1;
         whenModal<gui::TfrmVoteChart>([&](gui::TfrmVoteChart *chart) {
             auto *list = named<QListWidget>(chart, u"clbGames"_s);
             for (int i = 0; i < list->count(); ++i)
@@ -136,6 +137,11 @@ private slots:
             named<QPushButton>(chart, u"btnVotes2N1"_s)->click();
             foot = chart->footText();
             bars.append(chart->shownBars());
+            whenModal<gui::TfrmCorrChart>([&](gui::TfrmCorrChart *corr) {
+                bubbles = corr->bubbles().size();
+                corr->accept();
+            });
+            named<QPushButton>(chart, u"btnShowCorr"_s)->click();
             whenModal<gui::TfrmView>([&](gui::TfrmView *view) {
                 summary = view->text();
                 view->accept();
@@ -157,6 +163,9 @@ private slots:
                                     u"Carcassonne: 3\nUsers that have voted both games: 2\n"_s),
                  qPrintable(summary));
         QVERIFY(!summary.contains(u"Avg1"_s));
+        // ann 7/9 and bob 8/8 on Catan and Carcassonne.
+        QCOMPARE(bubbles, 2);
+        QCOMPARE(LoadTextFile(home.file(u"csv/corr.csv"_s)).value(7), u"0;0;0;0;0;0;0;1;0;0"_s);
     }
 
     // The bubbles at their cells with the slider's divisor; the matrix file.

@@ -1,5 +1,10 @@
+#include "analysis/datachartwindow.h"
 #include "analysis/frmsort.h"
+#include "analysis/nodechartwindow.h"
 #include "analysis/pooledit.h"
+#include "analysis/votechart.h"
+#include "common/commatext.h"
+#include "common/dates.h"
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
 #include "consumers/pickerwindow.h"
@@ -18,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
@@ -63,6 +70,24 @@ bool saveShot(QWidget *window, const QString &name)
                             : window->grab().toImage();
     return !shot.isNull() && shot.width() >= window->width() &&
            shot.save(folder + name + u".png"_s);
+}
+
+// Acts on the window of type T once it shows, leaving every other window
+// alone: a window opened from a modal one, which under a window manager
+// becomes the active modal a moment after it shows.
+template <typename T> void whenShown(std::function<void(T *)> act, int tries = 300)
+{
+    QTimer::singleShot(20, [act, tries] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<T *>(top);
+            if (window && window->isVisible()) {
+                act(window);
+                return;
+            }
+        }
+        if (tries > 0)
+            whenShown<T>(act, tries - 1);
+    });
 }
 
 } // namespace
@@ -504,6 +529,121 @@ private slots:
         QVERIFY2(message.endsWith(u"|Stopped: userdata.csv was not written"_s),
                  qPrintable(message));
         QVERIFY(!QFileInfo::exists(online.file(u"userdata.csv"_s)));
+    }
+
+    // The chart windows with the demo games and the demo's votes files:
+    // the histograms of every game with votes (one of them loaded twice, so
+    // listed a second time with its year), a comparison view, the correlation bubbles
+    // at the start scale and enlarged, the summary; the data chart as bars,
+    // pie and points; the buying history; the node chart of the designers,
+    // as drawn and fitted to the window.
+    void chartsWithDemoData()
+    {
+        TempFolder home;
+        copyDemo(home.path(), "style=Fusion\r\nfull=1\r\n");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.get<QAction>(u"actStart"_s)->trigger();
+        QVERIFY(w->session().slResult.size() > 20);
+
+        QStringList saved;
+        const auto shot = [&saved](QWidget *window, const QString &name) {
+            if (QTest::qWaitForWindowExposed(window) && saveShot(window, name))
+                saved.append(name);
+        };
+        whenModal<gui::TfrmVoteChart>([&](gui::TfrmVoteChart *chart) {
+            chart->setWindowState(Qt::WindowMaximized);
+            auto *list = named<QListWidget>(chart, u"clbGames"_s);
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Checked);
+            shot(chart, u"votes-chart"_s);
+            for (int i = 2; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Unchecked);
+            named<QPushButton>(chart, u"btnVotes1O2"_s)->click();
+            shot(chart, u"votes-compare"_s);
+            whenShown<gui::TfrmCorrChart>([&](gui::TfrmCorrChart *corr) {
+                shot(corr, u"correlation-chart"_s);
+                named<QSlider>(corr, u"trbScale"_s)->setValue(4);
+                shot(corr, u"correlation-chart-scaled"_s);
+                corr->accept();
+            });
+            named<QPushButton>(chart, u"btnShowCorr"_s)->click();
+            whenShown<gui::TfrmView>([&](gui::TfrmView *view) {
+                shot(view, u"votes-summary"_s);
+                view->accept();
+            });
+            named<QPushButton>(chart, u"btnSummary"_s)->click();
+            chart->accept();
+        });
+        w.get<QAction>(u"actChartCorr"_s)->trigger();
+
+        whenModal<gui::TfrmDataChart>([&](gui::TfrmDataChart *chart) {
+            auto *horiz = named<QComboBox>(chart, u"cboHoriz"_s);
+            auto *vert = named<QComboBox>(chart, u"cboVert"_s);
+            auto *plot = named<QPushButton>(chart, u"btnPlotChart"_s);
+            horiz->setCurrentText(u"mechanic"_s);
+            named<QRadioButton>(chart, u"rgoSort_2"_s)->setChecked(true);
+            named<QRadioButton>(chart, u"rgoMarks_3"_s)->setChecked(true);
+            plot->click();
+            vert->setCurrentText(u"playingtime"_s);
+            plot->click();
+            shot(chart, u"data-chart-bars"_s);
+            named<QPushButton>(chart, u"btnVertReset"_s)->click();
+            horiz->setCurrentText(u"designer"_s);
+            named<QCheckBox>(chart, u"cboPieChart"_s)->setChecked(true);
+            named<QRadioButton>(chart, u"rgoMarks_4"_s)->setChecked(true);
+            plot->click();
+            shot(chart, u"data-chart-pie"_s);
+            named<QCheckBox>(chart, u"cboNumbers"_s)->setChecked(true);
+            horiz->setCurrentText(u"yearpublished"_s);
+            vert->setCurrentText(u"average"_s);
+            named<QRadioButton>(chart, u"rgoMarks_1"_s)->setChecked(true);
+            named<QLineEdit>(chart, u"edtHorMin"_s)->setText(u"1990"_s);
+            plot->click();
+            shot(chart, u"data-chart-points"_s);
+            chart->accept();
+        });
+        w.get<QAction>(u"actChartCust"_s)->trigger();
+
+        // The demo's collection has no statuses: a year of buying and
+        // selling, made up from its games.
+        QStringList history = {u"id,name,st_owned,last_modified"_s};
+        const QStringList lines = w->session().slResult;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            history.append(FirstCommaItem(lines[i]) + u",x,"_s + (i % 5 == 0 ? u"0,"_s : u"1,"_s) +
+                           JoinCommaText({ShortDate(QDate(2021, 1, 1).addDays(i * 23))}));
+        const QStringList demo = w->session().slResult;
+        w->session().slResult = history;
+        whenModal<gui::TfrmHistChart>([&](gui::TfrmHistChart *chart) {
+            shot(chart, u"history-chart"_s);
+            chart->accept();
+        });
+        w.get<QAction>(u"actChartHist"_s)->trigger();
+        w->session().slResult = demo;
+
+        whenModal<gui::TfrmNodeChart>([&](gui::TfrmNodeChart *chart) {
+            named<QComboBox>(chart, u"cboObject"_s)->setCurrentText(u"Designer"_s);
+            named<QPushButton>(chart, u"btnDrawChart"_s)->click();
+            if (!chart->boxes().isEmpty()) {
+                chart->boxes().first()->setSelected(true);
+                chart->boxes().first()->moveBy(40, 150);
+            }
+            shot(chart, u"node-chart"_s);
+            named<QComboBox>(chart, u"cboObject"_s)->setCurrentText(u"Mechanic"_s);
+            named<QPushButton>(chart, u"btnDrawChart"_s)->click();
+            named<QPushButton>(chart, u"btnFit"_s)->click();
+            shot(chart, u"node-chart-fit"_s);
+            chart->accept();
+        });
+        w.get<QAction>(u"actChartNode"_s)->trigger();
+
+        QCOMPARE(saved,
+                 (QStringList{u"votes-chart"_s, u"votes-compare"_s, u"correlation-chart"_s,
+                              u"correlation-chart-scaled"_s, u"votes-summary"_s,
+                              u"data-chart-bars"_s, u"data-chart-pie"_s, u"data-chart-points"_s,
+                              u"history-chart"_s, u"node-chart"_s, u"node-chart-fit"_s}));
+        QVERIFY(w.prompter->messages.isEmpty());
     }
 };
 
