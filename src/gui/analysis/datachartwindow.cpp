@@ -338,7 +338,8 @@ void TfrmDataChart::btnPlotChartClick()
             for (const DataChartPoint &p : data.points)
                 m_marks.append({bars, QPointF(m_categoryIndex.value(p.label), p.y),
                                 new QGraphicsSimpleTextItem(
-                                    ChartMarkText(mark, p.label, p.y, total), chaLocal)});
+                                    ChartMarkText(mark, p.label, p.y, total), chaLocal),
+                                int(bars->count() - 1)});
     }
     qsizetype count = chaLocal->series().size();
     if (m_kind == Kind::Bars)
@@ -380,6 +381,9 @@ void TfrmDataChart::applyRanges()
             hi = high;
         }
         values->setRange(lo, hi);
+        // Round steps where the program chose the bounds.
+        if (minText.trimmed().isEmpty() && maxText.trimmed().isEmpty())
+            values->applyNiceNumbers();
     };
     for (QAbstractAxis *axis : chaLocal->axes(Qt::Vertical))
         apply(axis, m_yLow, m_yHigh, edtVerMin->text(), edtVerMax->text());
@@ -393,8 +397,16 @@ void TfrmDataChart::applyRanges()
 void TfrmDataChart::placeMarks()
 {
     const QRectF area = chaLocal->plotArea();
+    int sets = 1;
+    if (m_kind == Kind::Bars && !chaLocal->series().isEmpty())
+        sets = std::max(1, int(static_cast<QBarSeries *>(chaLocal->series().first())->count()));
     for (const Mark &mark : std::as_const(m_marks)) {
-        const QPointF at = chaLocal->mapToPosition(mark.at, mark.series);
+        QPointF point = mark.at;
+        // The sets' bars share a category's place side by side, together
+        // as wide as the series' bar width.
+        if (mark.barSet >= 0)
+            point.rx() += (mark.barSet - (sets - 1) / 2.0) * (0.5 / sets);
+        const QPointF at = chaLocal->mapToPosition(point, mark.series);
         const QRectF box = mark.item->boundingRect();
         mark.item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 3);
         // Clipped to the chart's plot.

@@ -66,6 +66,7 @@ private:
         QAbstractSeries *series;
         QPointF at;
         QGraphicsSimpleTextItem *item;
+        int barSet = -1; // the set of a bar: its place beside the other sets
     };
     QList<Mark> m_marks;
     // The data ranges of the value axes, before the range fields apply.

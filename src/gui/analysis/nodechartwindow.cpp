@@ -167,7 +167,8 @@ NodeConnector::NodeConnector(NodeBoxItem *from, NodeSide fromSide, NodeBoxItem *
     : m_from(from), m_to(to), m_fromSide(fromSide), m_toSide(toSide), m_offset(offset)
 {
     setPen(QPen(QColor(60, 60, 60), 1));
-    setZValue(0);
+    // Over the boxes: a caption between two close boxes stays readable.
+    setZValue(2);
     m_caption = new QGraphicsSimpleTextItem(caption, this);
     QFont small = m_caption->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -49,7 +49,7 @@ TfrmVoteChart::TfrmVoteChart(const Settings &settings, Prompter &prompter, QWidg
     m_chart = chaVotes->chart();
     m_bars = new QBarSeries;
     m_bars->setLabelsVisible(true);
-    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     m_chart->addSeries(m_bars);
     auto *votes = new QBarCategoryAxis;
     for (int k = 1; k <= 10; ++k)
@@ -140,6 +140,10 @@ void TfrmVoteChart::addBars(const QString &title, const std::array<int, 11> &bar
     for (int k = 1; k <= 10; ++k)
         set->append(bars[size_t(k)]);
     m_bars->append(set);
+    // The labels of bars added after the series showed are made only when
+    // the labels are switched on again.
+    m_bars->setLabelsVisible(false);
+    m_bars->setLabelsVisible(true);
 }
 
 void TfrmVoteChart::clbGamesClickCheck(QListWidgetItem *item)
@@ -164,9 +168,10 @@ void TfrmVoteChart::updateButtons()
     for (QBarSet *set : m_bars->barSets())
         for (int k = 0; k < set->count(); ++k)
             high = std::max(high, set->at(k));
-    // Room above the highest bar for its value.
-    if (auto *counts = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0)))
-        counts->setRange(0, high > 0 ? high * 1.12 : 1);
+    if (auto *counts = qobject_cast<QValueAxis *>(m_chart->axes(Qt::Vertical).value(0))) {
+        counts->setRange(0, high > 0 ? high : 1);
+        counts->applyNiceNumbers();
+    }
     const qsizetype ticked = tickedRows().size();
     for (QPushButton *b : {btnShowCorr, btnVotes1N2, btnVotes2N1, btnVotes1O2, btnVotes2O1})
         b->setEnabled(ticked == 2);
