@@ -1,5 +1,7 @@
 #include "analysis/playcharts.h"
 
+#include "analysis/chartpicture.h"
+
 #include "commandhost.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
@@ -59,20 +61,6 @@ QPushButton *CopyButton(QWidget *parent, QChartView *view)
     return copy;
 }
 
-// Writes what the view shows to a PNG file, whole or not at all.
-bool SavePicture(QWidget *view, const QString &fileName, QString *error)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!view->grab().save(&buffer, "PNG")) {
-        if (error)
-            *error = u"The picture could not be made"_s;
-        return false;
-    }
-    return WriteFileAtomic(fileName, png, error);
-}
-
 // "Save picture": people share these charts, so each can be kept as PNG.
 QPushButton *SavePictureButton(QWidget *parent, QWidget *view, Prompter &prompter,
                                const QString &suggestedFile)
@@ -85,25 +73,10 @@ QPushButton *SavePictureButton(QWidget *parent, QWidget *view, Prompter &prompte
         if (file.isEmpty())
             return;
         QString error;
-        if (!SavePicture(view, file, &error))
+        if (!SaveWidgetPicture(view, file, &error))
             prompter.message(parent, u"The picture was not saved: "_s + error, MessageKind::Error);
     });
     return button;
-}
-
-// The popup of the main window's "Data charts" button: found when another
-// part made it already, else made here, so every chart joins the one menu.
-QMenu *ChartsMenu(CommandHost &host)
-{
-    QWidget *window = host.dialogParent();
-    if (auto *menu = window->findChild<QMenu *>(u"popChart"_s, Qt::FindDirectChildrenOnly))
-        return menu;
-    QAction *actChart = host.addCommand(u"actChart"_s, u"Data charts"_s);
-    auto *menu = new QMenu(window);
-    menu->setObjectName(u"popChart"_s);
-    actChart->setMenu(menu);
-    host.placeCommand(actChart, CommandPlace::GameList);
-    return menu;
 }
 
 // A count axis from 0: one label per whole number while they are few, so
@@ -547,13 +520,13 @@ bool btnAllPlayClick(Session &session, RunControl &run, Downloader &downloader, 
 void InstallPlayCommands(CommandHost &host)
 {
     QAction *stats = host.addCommand(u"actPlayStats"_s, u"Play stats"_s);
-    ChartsMenu(host)->addAction(stats);
+    DataChartsMenu(host)->addAction(stats);
     QObject::connect(stats, &QAction::triggered, &host, [&host] {
         if (!host.isBusy())
             Playstats1Click(host.session(), host.prompter(), host.dialogParent());
     });
     QAction *dates = host.addCommand(u"actChartDate"_s, u"Playing dates"_s);
-    ChartsMenu(host)->addAction(dates);
+    DataChartsMenu(host)->addAction(dates);
     QObject::connect(dates, &QAction::triggered, &host, [&host] {
         if (!host.isBusy())
             actChartDateExecute(host.session(), host.prompter(), host.dialogParent());
