@@ -1,5 +1,11 @@
 #include "sitepages.h"
 
+#include "common/textfile.h"
+#include "fakesite.h"
+#include "tempfolder.h"
+
+using namespace Qt::StringLiterals;
+
 namespace tabulon::test {
 
 QByteArray RatingCommentsPage(qint64 id, int page, int total,
@@ -98,6 +104,70 @@ QByteArray CollectionDocument(const QList<QPair<int, QString>> &items)
                "lastmodified=\"2024-01-02 10:00:00\" />\n\t</item>\n";
     }
     return out + "</items>\n";
+}
+
+QByteArray ListingPage(const QStringList &linkLines)
+{
+    QByteArray out = "<!DOCTYPE html>\n<html>\n<body>\n<table class='collection_table'>\n"
+                     "<tr>\n\t<th class='collection_rank'>Rank</th>\n</tr>\n";
+    int row = 0;
+    for (const QString &link : linkLines) {
+        ++row;
+        out += "<tr id='row_'>\n<td class='collection_rank' align='center' >\n"
+               "\t\t<a name=\"" +
+               QByteArray::number(row) + "\"></a>\n\t\t" + QByteArray::number(row) +
+               "\n\t</td>\n<td class='collection_thumbnail' >\n\t</td>\n\t" + link.toUtf8() +
+               "\n</tr>\n";
+    }
+    out += "</table>\n</body>\n</html>\n";
+    return out;
+}
+
+QString ListingLink(int id, int blanks, const QString &path)
+{
+    return u"<div id='results_objectname'><a"_s + QString(blanks, u' ') + u"href=\""_s + path +
+           QString::number(id) + u"/game-"_s + QString::number(id) + u"\"   >Game "_s +
+           QString::number(id) + u"</a>"_s;
+}
+
+QByteArray RankingPage(int page)
+{
+    QStringList links;
+    for (int r = (page - 1) * 100 + 1; r <= page * 100; ++r)
+        links.append(ListingLink(10000 + r));
+    return ListingPage(links);
+}
+
+QStringList ScriptOfEverySource()
+{
+    return {u"LOAD,start.txt"_s,
+            u"user,add,12222222,ann"_s,
+            u"FAMI,SUB,,8374"_s,
+            u"FAMI, ADD,,8374"_s, // a blank before the method: skipped
+            u""_s,
+            u"LIST,Add,,123456"_s,
+            u"RANK,ADD,,1"_s, // four fields: skipped
+            u"RANK,ADD,,2,3,0,D"_s,
+            u"SAVE,saved.txt"_s};
+}
+
+void ServeScriptSources(FakeSite &site)
+{
+    site.setDocument(u"/xmlapi/collection/ann?own=1"_s, fixture(u"lists/ann_v1.xml"_s));
+    site.setDocument(u"/xmlapi2/family?id=8374"_s, fixture(u"lists/family_8374.xml"_s));
+    site.setDocument(u"/xmlapi/geeklist/123456"_s, fixture(u"lists/geeklist_123456.xml"_s));
+    site.setDocument(u"/browse/boardgame/page/1?sortdir=desc"_s, RankingPage(1));
+}
+
+void WriteScriptStart(const QString &programFolder)
+{
+    SaveTextFile({u"000100"_s, u"000822,8.5"_s}, programFolder + u"start.txt"_s, true);
+}
+
+QStringList ScriptResultIds()
+{
+    return {u"000100"_s, u"000002"_s, u"000013"_s, u"000822"_s,
+            u"030549"_s, u"010002"_s, u"010003"_s};
 }
 
 } // namespace tabulon::test

@@ -38,4 +38,29 @@ QByteArray RatingsPage(qint64 id, const QList<QPair<QString, QString>> &votes);
 // the user's rating as the site writes it, "N/A" when unrated).
 QByteArray CollectionDocument(const QList<QPair<int, QString>> &items);
 
+// A listing page of the site (ranking, search) in its HTML shape: one row per
+// link line, each line placed six lines below the row's first cell, between
+// a head and a foot of other markup.
+QByteArray ListingPage(const QStringList &linkLines);
+// A link line of a listing row: `blanks` blanks before "href", the path
+// ("/boardgame/") and the ID, as the site writes it.
+QString ListingLink(int id, int blanks = 2, const QString &path = QStringLiteral("/boardgame/"));
+
+// A page of the stand-in ranking: ranks (page - 1) × 100 + 1 to page × 100,
+// the game ranked r having the ID 10000 + r, links in the two-blank form.
+QByteArray RankingPage(int page);
+
+class FakeSite;
+// A script that reads every kind of source, for the script runs of the
+// core, the window and the command line: it loads "start.txt" (written by
+// WriteScriptStart in the program folder), adds ann's owned games, removes
+// family 8374, adds geeklist 123456 and ranks 1 to 3, with lines that are
+// skipped between, and saves the list as "saved.txt". ServeScriptSources
+// puts its documents on the stand-in site; ScriptResultIds is the first
+// item of every line of the list it leaves.
+QStringList ScriptOfEverySource();
+void ServeScriptSources(FakeSite &site);
+void WriteScriptStart(const QString &programFolder);
+QStringList ScriptResultIds();
+
 } // namespace tabulon::test
