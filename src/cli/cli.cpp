@@ -40,6 +40,8 @@ const Command kCommands[] = {
      runPlan},
     {"plays-year", "plays-year YEAR: the plays of every game in a year into all_plays_YEAR.csv.",
      runPlaysYear},
+    {"script", "script FILE [--check]: runs a script of list commands, or checks it.", runScript},
+    {"search", "search TEXT: the site's games of that name, with ID and year.", runSearch},
 };
 
 QTextStream *g_input = nullptr;

@@ -43,5 +43,7 @@ int runPick(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runToken(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPlan(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int runPlaysYear(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runScript(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int runSearch(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace tabulon::cli

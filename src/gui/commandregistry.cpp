@@ -16,6 +16,9 @@
 #include "consumers/pickerwindow.h"
 #include "consumers/pricewindows.h"
 #include "consumers/reportpreview.h"
+#include "lists/pagecriteria.h"
+#include "lists/scripteditor.h"
+#include "lists/searchdialog.h"
 #include "site/tokendialog.h"
 
 namespace tabulon::gui {
@@ -24,6 +27,9 @@ void InstallPartCommands(CommandHost &host)
 {
     // One line per part, in the order of the parts.
     InstallTokenCommands(host);
+    InstallPageLoaderCommands(host);
+    InstallScriptCommands(host);
+    InstallOtherSourceCommands(host);
     InstallFilterCommands(host);
     InstallGamesView(host);
     InstallPrintCommands(host);

@@ -38,6 +38,20 @@ bool Prompter::askYesNo(QWidget *parent, const QString &text)
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+Prompter::Answer Prompter::askYesNoCancel(QWidget *parent, const QString &text)
+{
+    switch (QMessageBox::question(parent, kTitle, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 bool Prompter::askRetryIgnore(QWidget *parent, const QString &text)
 {
     return QMessageBox::warning(parent, kTitle, text, QMessageBox::Retry | QMessageBox::Ignore,

@@ -22,6 +22,9 @@ public:
     virtual void message(QWidget *parent, const QString &text,
                          MessageKind kind = MessageKind::Warning);
     virtual bool askYesNo(QWidget *parent, const QString &text);
+    enum class Answer { Yes, No, Cancel };
+    // A question that may also be set aside (Cancel ends the operation).
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &text);
     // True for Retry, false for Ignore.
     virtual bool askRetryIgnore(QWidget *parent, const QString &text);
     virtual QString askText(QWidget *parent, const QString &title, const QString &prompt,

@@ -35,6 +35,11 @@ public:
         questions.append(text);
         return yesNo.isEmpty() ? defaultYesNo : yesNo.dequeue();
     }
+    Answer askYesNoCancel(QWidget *, const QString &text) override
+    {
+        questions.append(text);
+        return yesNoCancel.isEmpty() ? Answer::Cancel : yesNoCancel.dequeue();
+    }
     bool askRetryIgnore(QWidget *, const QString &text) override
     {
         questions.append(text);
@@ -72,6 +77,7 @@ public:
     QStringList questions;
     QQueue<bool> yesNo;
     bool defaultYesNo = false;
+    QQueue<Answer> yesNoCancel; // an empty queue answers Cancel
     QQueue<QString> texts;
     QStringList pickers;
     QQueue<QString> picks; // an empty queue cancels the picker

@@ -29,11 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
-namespace {
-
-// What the status line says after a list load: how it ended. Empty for a
-// load refused at its start (a message said why).
-QString outcomeText(const ListLoadOutcome &outcome, int lines)
+QString ListLoadOutcomeText(const ListLoadOutcome &outcome, int lines)
 {
     switch (outcome.status) {
     case ListLoadOutcome::Status::Done: {
@@ -53,8 +49,6 @@ QString outcomeText(const ListLoadOutcome &outcome, int lines)
     }
     return QString();
 }
-
-} // namespace
 
 ListLoaderPanel::ListLoaderPanel(CommandHost &host, QWidget *parent) : QWidget(parent), m_host(host)
 {
@@ -257,35 +251,40 @@ void ListLoaderPanel::actLoadFamilyExecute()
 
 void ListLoaderPanel::run(const Load &load)
 {
-    if (m_host.isBusy())
+    RunListLoad(m_host, load);
+}
+
+void RunListLoad(CommandHost &host, const std::function<ListLoadOutcome(Downloader &)> &load)
+{
+    if (host.isBusy())
         return;
-    Session &session = m_host.session();
-    RunControl &run = m_host.runControl();
+    Session &session = host.session();
+    RunControl &run = host.runControl();
     // A stopped or failed load gives the person back the list they had, not
     // one emptied by "Rep" and half filled.
     const QStringList before = session.idList;
     ListLoadOutcome outcome;
     try {
-        outcome = load(m_host.downloader());
+        outcome = load(host.downloader());
     } catch (const std::exception &e) {
         outcome.status = ListLoadOutcome::Status::Failed;
         run.message(QString::fromLocal8Bit(e.what()), MessageKind::Error);
     }
     // Whatever happened inside, the window is idle again.
-    while (m_host.isBusy())
+    while (host.isBusy())
         run.setBusy(false);
     if (outcome.status == ListLoadOutcome::Status::Stopped ||
         outcome.status == ListLoadOutcome::Status::Failed)
         session.idList = before;
-    m_host.showIdList();
-    run.setStatus(StatusField::Current, outcomeText(outcome, int(session.idList.size())));
+    host.showIdList();
+    run.setStatus(StatusField::Current, ListLoadOutcomeText(outcome, int(session.idList.size())));
     // The loaders empty the other sources' fields and name the list loaded.
-    m_host.refreshControls();
+    host.refreshControls();
 
     if (outcome.checkVersion)
-        m_host.versionCheck();
+        host.versionCheck();
     if (outcome.autoLoadGames)
-        m_host.loadGames();
+        host.loadGames();
 }
 
 } // namespace tabulon::gui

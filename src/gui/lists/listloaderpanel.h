@@ -22,6 +22,15 @@ namespace tabulon::gui {
 
 class CommandHost;
 
+// Runs a list load on the window: the loader gets the window's download
+// engine; afterwards the window is idle again, a stopped or failed load
+// leaves the ID list as it was, the status line says how it ended, and what
+// the loader asks to follow runs (the version check, "Load &games").
+void RunListLoad(CommandHost &host, const std::function<ListLoadOutcome(Downloader &)> &load);
+// What the status line says after a list load: how it ended. Empty for a
+// load refused at its start (a message said why).
+QString ListLoadOutcomeText(const ListLoadOutcome &outcome, int lines);
+
 // The Sources tab of the main window: who and what the games come from
 // (user, large collection, genre and collection statuses, geeklist,
 // family), how they join the ID list (list action, "Remove dup."), and the
