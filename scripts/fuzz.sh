@@ -23,6 +23,9 @@ data="$root/tests/data"
 # the others are made from fixture lines in the shape the target reads.
 declare -A seeds=(
   [fuzz_rankfile]="$data/analysis/rankfiles"
+  [fuzz_scriptcheck]="$data/lists/scripts"
+  [fuzz_searchpage]="$data/lists/pages"
+  [fuzz_rankpage]="$data/lists/pages"
 )
 seed() {
   local target=$1 corpus=$2 i=0
@@ -49,6 +52,8 @@ seed() {
     done <"$data/consumers/filters.txt" ;;
   fuzz_reporttemplate) # the demo's print template
     cp "$root/examples/demo/report1.txt" "$corpus/seed-demo" ;;
+  fuzz_allpage) # the page number, then a listing page
+    { printf '1\n'; cat "$data/lists/pages/listing.html"; } >"$corpus/seed-listing" ;;
   fuzz_exporttemplate) # the demo's export template, then result lines
     { cat "$root/examples/demo/expHTML.txt"; printf -- '---\n'; cat "$data/consumers/result_sample.txt"; } \
       >"$corpus/seed-demo" ;;

@@ -53,6 +53,14 @@ QGroupBox *radioGroup(const QString &name, const QString &title, const QStringLi
     return box;
 }
 
+QPushButton *pushButton(const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
 QToolButton *commandButton(QAction *action)
 {
     auto *b = new QToolButton;

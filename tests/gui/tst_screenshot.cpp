@@ -14,6 +14,8 @@
 #include "fakekeychain.h"
 #include "fakesite.h"
 #include "guitest.h"
+#include "lists/scripteditor.h"
+#include "lists/searchdialog.h"
 #include "lists/useredit.h"
 #include "loader/sepaedit.h"
 #include "prompter.h"
@@ -47,6 +49,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 using namespace tabulon;
@@ -644,6 +647,69 @@ private slots:
                               u"data-chart-bars"_s, u"data-chart-pie"_s, u"data-chart-points"_s,
                               u"history-chart"_s, u"node-chart"_s, u"node-chart-fit"_s}));
         QVERIFY(w.prompter->messages.isEmpty());
+    }
+
+    // The script editor after "Verify" on a script with a line of every
+    // kind, the caret on a faulty line; the search dialog with games found
+    // and some chosen; the Sources tab with the listing-page commands.
+    void scriptEditorAndSearchDialog()
+    {
+        FakeSite site;
+        QVERIFY2(site.start(), qPrintable(site.error()));
+        site.setDocument(u"/xmlapi/search?search=harbour"_s,
+                         "<boardgames><boardgame objectid=\"13\"><name primary=\"true\">"
+                         "Harbour Lanterns</name><yearpublished>2019</yearpublished>"
+                         "</boardgame><boardgame objectid=\"926\"><name>Harbour Lanterns: "
+                         "Night Market</name><yearpublished>2021</yearpublished></boardgame>"
+                         "<boardgame objectid=\"2301\"><name>Lanternes du port</name>"
+                         "<name>Hafenlaternen</name></boardgame></boardgames>");
+        TempFolder home;
+        home.write(u"every.txt"_s, fixture(u"lists/scripts/every.txt"_s));
+        home.write(u"tabulon.ini"_s, "[main]\r\nhiddenfeature=1\r\nfull=1\r\nwait=0\r\n"
+                                     "action=5\r\nscript_file=" +
+                                         home.file(u"every.txt"_s).toUtf8() +
+                                         "\r\n[site]\r\nbase=" + site.base().toUtf8() +
+                                         "\r\nversion_url=\r\n");
+        qputenv("TABULON_API_TOKEN", "0f8fad5b-d9cb-469f-a165-70867728950e");
+        WindowUnderTest w(home.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(saveShot(w.window.get(), u"sources-listing-commands"_s));
+
+        bool scriptSaved = false;
+        QString line;
+        whenModal<gui::TfrmScript>([&](gui::TfrmScript *editor) {
+            named<QPushButton>(editor, u"btnVerify"_s)->click();
+            auto *text = named<QPlainTextEdit>(editor, u"memScript"_s);
+            QTextCursor cursor(text->document()->findBlockByNumber(3));
+            text->setTextCursor(cursor);
+            line = named<QLabel>(editor, u"labLine"_s)->text();
+            scriptSaved = saveShot(editor, u"script-editor"_s);
+            editor->reject();
+        });
+        w.get<QAction>(u"actScript"_s)->trigger();
+        QVERIFY(scriptSaved);
+        QCOMPARE(line, u"Line 4"_s);
+
+        bool searchSaved = false;
+        int found = 0;
+        whenModal<gui::TfrmSearch>([&](gui::TfrmSearch *dialog) {
+            named<QPlainTextEdit>(dialog, u"memSearch"_s)
+                ->setPlainText(u"harbour\ntile town\nlanterns"_s);
+            named<QLineEdit>(dialog, u"edtSearch"_s)->setText(u"harbour"_s);
+            named<QPushButton>(dialog, u"btnSearch"_s)->click();
+            auto *list = named<QListWidget>(dialog, u"lboResult"_s);
+            found = list->count();
+            list->item(0)->setSelected(true);
+            list->item(2)->setSelected(true);
+            named<QPushButton>(dialog, u"btnSelect"_s)->click();
+            searchSaved = saveShot(dialog, u"search-dialog"_s);
+            dialog->reject();
+        });
+        w.get<QAction>(u"actSearch"_s)->trigger();
+        qunsetenv("TABULON_API_TOKEN");
+        QVERIFY(searchSaved);
+        QCOMPARE(found, 3);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "common/textfile.h"
-#include "fakerun.h"
 #include "fakesite.h"
+#include "listloaderfixture.h"
 #include "lists/othersources.h"
 #include "site/internet.h"
 #include "state/session.h"
@@ -67,21 +67,11 @@ class TestOtherSources : public QObject
 
     FakeSite m_site;
 
-    struct Run
+    struct Run : SiteSession
     {
-        TempFolder home;
-        Session session{home.path()};
-        FakeRunControl run;
-        std::unique_ptr<TDMInternet> net;
-
-        explicit Run(const FakeSite &site)
+        explicit Run(const FakeSite &site) : SiteSession(site)
         {
-            session.site.base = site.base();
             session.site.crowdfunding_base = site.base() + u"/ks"_s;
-            session.settings.hiddenfeature = true;
-            session.settings.wait = 0;
-            net = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
-            net->setTokenSource([] { return QString(); });
         }
     };
 

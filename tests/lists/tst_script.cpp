@@ -1,7 +1,7 @@
 #include "common/commatext.h"
 #include "common/textfile.h"
-#include "fakerun.h"
 #include "fakesite.h"
+#include "listloaderfixture.h"
 #include "lists/script.h"
 #include "settings/dialogsection.h"
 #include "site/internet.h"
@@ -15,18 +15,6 @@ using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList firstItems(const QStringList &lines)
-{
-    QStringList out;
-    for (const QString &line : lines)
-        out.append(FirstCommaItem(line));
-    return out;
-}
-
-} // namespace
-
 // The script language: its line split, its check, its run against the
 // stand-in site, and the commands the editor inserts.
 class TestScript : public QObject
@@ -35,22 +23,12 @@ class TestScript : public QObject
 
     FakeSite m_site;
 
-    struct Run
+    struct Run : SiteSession
     {
-        TempFolder home;
-        Session session{home.path()};
-        FakeRunControl run;
-        std::unique_ptr<TDMInternet> net;
-
-        explicit Run(const FakeSite &site)
+        explicit Run(const FakeSite &site) : SiteSession(site)
         {
-            session.site.base = site.base();
-            session.settings.hiddenfeature = true;
-            session.settings.wait = 0;
             session.settings.recobest = false;
             session.settings.checkver = false;
-            net = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
-            net->setTokenSource([] { return QString(); });
         }
         ScriptRun script(const QStringList &lines)
         {
@@ -127,7 +105,7 @@ private slots:
         WriteScriptStart(r.home.path());
         r.session.settings.action = ListAction::Rep;
         const ScriptRun result = r.script(ScriptOfEverySource());
-        QCOMPARE(firstItems(r.session.idList), ScriptResultIds());
+        QCOMPARE(FirstItems(r.session.idList), ScriptResultIds());
         // Ann's own game 2 stays with her rating; family 8374 took her 13
         // and the loaded 822; the geeklist's lines carry their texts.
         QVERIFY(r.session.idList.at(1).startsWith(u"000002,6.5,"_s));
@@ -151,7 +129,7 @@ private slots:
         r.script({u"FAMI,MER,,8374"_s, u"SAVE"_s, u"LOAD,missing.txt"_s});
         QCOMPARE(r.session.settings.action, ListAction::Mer);
         // "Mer" with a family adds like "Add"; a missing LOAD file changes nothing.
-        QCOMPARE(firstItems(r.session.idList),
+        QCOMPARE(FirstItems(r.session.idList),
                  (QStringList{u"000013"_s, u"000013"_s, u"000822"_s, u"030549"_s}));
     }
 
@@ -162,7 +140,7 @@ private slots:
         r.session.idList = {u"000007"_s};
         const ScriptRun result = r.script({u"DESI,REP,,4"_s, u"FAMI,ADD,,8374"_s});
         QCOMPARE(result.loadsFailed, 1);
-        QCOMPARE(firstItems(r.session.idList),
+        QCOMPARE(FirstItems(r.session.idList),
                  (QStringList{u"000007"_s, u"000013"_s, u"000822"_s, u"030549"_s}));
     }
 

@@ -1,6 +1,6 @@
 #include "common/textfile.h"
-#include "fakerun.h"
 #include "fakesite.h"
+#include "listloaderfixture.h"
 #include "lists/pagescan.h"
 #include "lists/searchpages.h"
 #include "site/internet.h"
@@ -60,21 +60,9 @@ class TestSearchPages : public QObject
 
     FakeSite m_site;
 
-    struct Run
+    struct Run : SiteSession
     {
-        TempFolder home;
-        Session session{home.path()};
-        FakeRunControl run;
-        std::unique_ptr<TDMInternet> net;
-
-        explicit Run(const FakeSite &site)
-        {
-            session.site.base = site.base();
-            session.settings.hiddenfeature = true;
-            session.settings.wait = 0;
-            net = std::make_unique<TDMInternet>(DownloadContextOf(session), run);
-            net->setTokenSource([] { return QString(); });
-        }
+        explicit Run(const FakeSite &site) : SiteSession(site) {}
         SearchPageLoader loader() { return SearchPageLoader(session, run, *net); }
     };
 

@@ -87,4 +87,17 @@ ListLoadOutcome LoaderFrame::finish(ListLoadOutcome outcome, FollowUps followUps
     return outcome;
 }
 
+ListLoadOutcome LoaderFrame::unfinished(ListLoadOutcome::Status status)
+{
+    ListLoadOutcome outcome;
+    outcome.status = status;
+    return finish(outcome, FollowUps::None);
+}
+
+ListLoadOutcome LoaderFrame::failed(const QString &message)
+{
+    m_run.message(message, MessageKind::Error);
+    return unfinished(ListLoadOutcome::Status::Failed);
+}
+
 } // namespace tabulon

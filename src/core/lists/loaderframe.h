@@ -62,6 +62,11 @@ public:
     // as stopped, the end step runs, and the follow-ups are asked for (the
     // version check unless the load failed or was stopped).
     ListLoadOutcome finish(ListLoadOutcome outcome, FollowUps followUps);
+    // A load that ended before its list was applied (Stopped, Failed or
+    // Refused): the end step runs, nothing follows.
+    ListLoadOutcome unfinished(ListLoadOutcome::Status status);
+    // A load the download engine ended: its message is told as an error.
+    ListLoadOutcome failed(const QString &message);
 
 private:
     bool giveUp() const;

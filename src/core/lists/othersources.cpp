@@ -181,11 +181,11 @@ ListLoadOutcome DownloadAllRankedPages(Session &session, RunControl &run, Downlo
                                        int finalPage)
 {
     LoaderFrame frame(session, run, downloader, true);
-    ListLoadOutcome outcome;
     if (!EnsureFolder(geeklistsFolder(session))) {
         run.message(kBadFolder);
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
+        return frame.unfinished(ListLoadOutcome::Status::Refused);
     }
+    ListLoadOutcome outcome;
     outcome.status = ListLoadOutcome::Status::Done;
     QHash<QString, int> years; // "ID,B|E" -> year (0 when none shown)
     try {
@@ -209,14 +209,10 @@ ListLoadOutcome DownloadAllRankedPages(Session &session, RunControl &run, Downlo
                 QFile::remove(file);
         }
     } catch (const DownloadError &error) {
-        run.message(error.message(), MessageKind::Error);
-        outcome.status = ListLoadOutcome::Status::Failed;
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
+        return frame.failed(error.message());
     }
-    if (frame.stopped()) {
-        outcome.status = ListLoadOutcome::Status::Stopped;
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
-    }
+    if (frame.stopped())
+        return frame.unfinished(ListLoadOutcome::Status::Stopped);
     QStringList keys = years.keys();
     std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -243,8 +239,7 @@ ListLoadOutcome DownloadCrowdfundingPages(Session &session, RunControl &run, Dow
                 ++outcome.usersFailed;
         }
     } catch (const DownloadError &error) {
-        run.message(error.message(), MessageKind::Error);
-        outcome.status = ListLoadOutcome::Status::Failed;
+        return frame.failed(error.message());
     }
     return frame.finish(outcome, LoaderFrame::FollowUps::None);
 }

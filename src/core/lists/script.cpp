@@ -10,8 +10,6 @@
 #include "settings/dialogsection.h"
 #include "state/session.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -175,8 +173,11 @@ bool ScriptRunner::runLine(const QStringList &fields, ScriptRun &result)
             return false;
         const QString file = s.dataPath(name);
         if (word == u"LOAD"_s) {
-            if (QFileInfo::exists(file))
-                m_session.idList = LoadTextFile(file);
+            // A file that cannot be read leaves the list as it is.
+            bool read = false;
+            const QStringList lines = LoadTextFile(file, &read);
+            if (read)
+                m_session.idList = lines;
         } else {
             QString error;
             if (!SaveTextFile(m_session.idList, file, s.save_unicode, &error)) {

@@ -191,7 +191,7 @@ ListLoadOutcome SearchPageLoader::LoadRankPages(int first, int last, PageSort so
         bool folderOk = false;
         const QString folder = pageFolder(&folderOk);
         if (!folderOk)
-            return frame.finish(outcome, LoaderFrame::FollowUps::None);
+            return frame.unfinished(ListLoadOutcome::Status::Refused);
         const int firstPage = RankPageOf(first);
         const int lastPage = RankPageOf(last);
         QSet<QString> seen;
@@ -230,19 +230,14 @@ ListLoadOutcome SearchPageLoader::LoadRankPages(int first, int last, PageSort so
                 }
             }
         } catch (const DownloadError &error) {
-            m_run.message(error.message(), MessageKind::Error);
-            outcome.status = ListLoadOutcome::Status::Failed;
-            return frame.finish(outcome, LoaderFrame::FollowUps::None);
+            return frame.failed(error.message());
         }
-        if (frame.stopped()) {
-            outcome.status = ListLoadOutcome::Status::Stopped;
-            return frame.finish(outcome, LoaderFrame::FollowUps::None);
-        }
+        if (frame.stopped())
+            return frame.unfinished(ListLoadOutcome::Status::Stopped);
         if (pagesHad == 0) {
             m_run.message(
                 u"No page of the ranking could be downloaded: the ID list is as it was"_s);
-            outcome.status = ListLoadOutcome::Status::Failed;
-            return frame.finish(outcome, LoaderFrame::FollowUps::None);
+            return frame.unfinished(ListLoadOutcome::Status::Failed);
         }
     }
     PageCombine(m_session.idList, KnownListAction(s.action), s.removedup, source);
@@ -258,7 +253,7 @@ ListLoadOutcome SearchPageLoader::loadSearch(const Search &search)
     bool folderOk = false;
     const QString folder = pageFolder(&folderOk);
     if (!folderOk)
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
+        return frame.unfinished(ListLoadOutcome::Status::Refused);
 
     QStringList source;
     QSet<QString> seen;
@@ -283,19 +278,14 @@ ListLoadOutcome SearchPageLoader::loadSearch(const Search &search)
                 break;
         }
     } catch (const DownloadError &error) {
-        m_run.message(error.message(), MessageKind::Error);
-        outcome.status = ListLoadOutcome::Status::Failed;
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
+        return frame.failed(error.message());
     }
-    if (frame.stopped()) {
-        outcome.status = ListLoadOutcome::Status::Stopped;
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
-    }
+    if (frame.stopped())
+        return frame.unfinished(ListLoadOutcome::Status::Stopped);
     if (failedPage == 1) {
         // Nothing was read: "Rep" must not empty the list for that.
         m_run.message(u"Page 1 could not be downloaded: the ID list is as it was"_s);
-        outcome.status = ListLoadOutcome::Status::Failed;
-        return frame.finish(outcome, LoaderFrame::FollowUps::None);
+        return frame.unfinished(ListLoadOutcome::Status::Failed);
     }
     if (failedPage > 1)
         m_run.message(u"Page "_s + QString::number(failedPage) +

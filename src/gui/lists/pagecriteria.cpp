@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
@@ -243,26 +245,27 @@ void InstallPageLoaderCommands(CommandHost &host)
         const AdvancedCriteria criteria = dialog.criteria();
         RunListLoad(host, [&](Downloader &d) { return pages(d).LoadAdvancedSearch(criteria); });
     });
-    add(u"actDesiLoad"_s, u"Designer"_s, [&host, program, pages] {
-        TfrmDesiEdit dialog(program(), host.dialogParent());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const auto id = ParseInteger(dialog.value(u"id"_s).trimmed());
-        if (!id)
-            return;
-        const PageSort sort = dialog.sort();
-        RunListLoad(host, [&](Downloader &d) { return pages(d).LoadDesignerPages(*id, sort); });
-    });
-    add(u"actPublLoad"_s, u"Publisher"_s, [&host, program, pages] {
-        TfrmPublEdit dialog(program(), host.dialogParent());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const auto id = ParseInteger(dialog.value(u"id"_s).trimmed());
-        if (!id)
-            return;
-        const PageSort sort = dialog.sort();
-        RunListLoad(host, [&](Downloader &d) { return pages(d).LoadPublisherPages(*id, sort); });
-    });
+    // The designer's and the publisher's pages: an ID and the sort.
+    const auto people = [&host, program, pages](auto *tag, auto load) {
+        using Dialog = std::remove_pointer_t<decltype(tag)>;
+        return [&host, program, pages, load] {
+            Dialog dialog(program(), host.dialogParent());
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            const auto id = ParseInteger(dialog.value(u"id"_s).trimmed());
+            if (!id)
+                return;
+            const PageSort sort = dialog.sort();
+            RunListLoad(host, [&](Downloader &d) {
+                SearchPageLoader loader = pages(d);
+                return (loader.*load)(*id, sort);
+            });
+        };
+    };
+    add(u"actDesiLoad"_s, u"Designer"_s,
+        people(static_cast<TfrmDesiEdit *>(nullptr), &SearchPageLoader::LoadDesignerPages));
+    add(u"actPublLoad"_s, u"Publisher"_s,
+        people(static_cast<TfrmPublEdit *>(nullptr), &SearchPageLoader::LoadPublisherPages));
     QAction *cms = add(u"actCMSLoad"_s, u"Category/Mechanic/Subdomain"_s, [&host, program, pages] {
         TfrmCMSEdit dialog(program(), host.dialogParent());
         if (dialog.exec() != QDialog::Accepted)

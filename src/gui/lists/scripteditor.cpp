@@ -3,6 +3,7 @@
 #include "commandhost.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
+#include "controls.h"
 #include "prompter.h"
 #include "state/session.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 const QString kFilter = u"Script file (*.txt)|*.txt|All file (*.*)|*.*"_s;
 
-QPushButton *button(const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmScript::TfrmScript(Session &session, Prompter &prompter, QWidget *parent)
@@ -52,13 +45,13 @@ TfrmScript::TfrmScript(Session &session, Prompter &prompter, QWidget *parent)
     labLine->setObjectName(u"labLine"_s);
 
     auto *files = new QHBoxLayout;
-    QPushButton *btnNew = button(u"btnNew"_s, u"New"_s);
-    QPushButton *btnLoad = button(u"btnLoad"_s, u"Load..."_s);
-    QPushButton *btnSave = button(u"btnSave"_s, u"Save"_s);
-    QPushButton *btnSaveAs = button(u"btnSaveAs"_s, u"Save as..."_s);
-    QPushButton *btnVerify = button(u"btnVerify"_s, u"Verify"_s);
-    QPushButton *btnExecute = button(u"btnExecute"_s, u"Execute"_s);
-    QPushButton *btnCancel = button(u"btnCancel"_s, u"Cancel"_s);
+    QPushButton *btnNew = controls::pushButton(u"btnNew"_s, u"New"_s);
+    QPushButton *btnLoad = controls::pushButton(u"btnLoad"_s, u"Load..."_s);
+    QPushButton *btnSave = controls::pushButton(u"btnSave"_s, u"Save"_s);
+    QPushButton *btnSaveAs = controls::pushButton(u"btnSaveAs"_s, u"Save as..."_s);
+    QPushButton *btnVerify = controls::pushButton(u"btnVerify"_s, u"Verify"_s);
+    QPushButton *btnExecute = controls::pushButton(u"btnExecute"_s, u"Execute"_s);
+    QPushButton *btnCancel = controls::pushButton(u"btnCancel"_s, u"Cancel"_s);
     for (QPushButton *b : {btnNew, btnLoad, btnSave, btnSaveAs, btnVerify})
         files->addWidget(b);
     files->addStretch(1);
@@ -80,7 +73,8 @@ TfrmScript::TfrmScript(Session &session, Prompter &prompter, QWidget *parent)
                 {u"btnAddPubl", u"Add cmd publ", ScriptCommand::Publ}};
     auto *commands = new QVBoxLayout;
     for (const auto &a : adds) {
-        QPushButton *b = button(QString::fromUtf16(a.name), QString::fromUtf16(a.caption));
+        QPushButton *b =
+            controls::pushButton(QString::fromUtf16(a.name), QString::fromUtf16(a.caption));
         const ScriptCommand command = a.command;
         connect(b, &QPushButton::clicked, this, [this, command] { addCommand(command); });
         commands->addWidget(b);
@@ -225,12 +219,14 @@ ScriptRun RunScriptOnWindow(CommandHost &host, const QStringList &lines)
 {
     Session &session = host.session();
     ScriptRunner runner(session, host.runControl(), host.downloader());
-    runner.setAfterLoad([&host](const ListLoadOutcome &outcome) {
+    // What the loaders ask to follow runs once the whole script is done:
+    // the window stays busy from its first line to its last.
+    bool checkVersion = false;
+    bool loadGames = false;
+    runner.setAfterLoad([&](const ListLoadOutcome &outcome) {
         host.showIdList();
-        if (outcome.checkVersion)
-            host.versionCheck();
-        if (outcome.autoLoadGames)
-            host.loadGames();
+        checkVersion = checkVersion || outcome.checkVersion;
+        loadGames = loadGames || outcome.autoLoadGames;
     });
     const ScriptRun run = runner.Run(lines);
     host.showIdList();
@@ -240,6 +236,10 @@ ScriptRun RunScriptOnWindow(CommandHost &host, const QStringList &lines)
                                 u"Script: "_s + QString::number(run.commandsRun) +
                                     u" commands run, "_s + QString::number(run.linesSkipped) +
                                     u" lines skipped"_s);
+    if (checkVersion)
+        host.versionCheck();
+    if (loadGames)
+        host.loadGames();
     return run;
 }
 

@@ -59,8 +59,9 @@ private:
 // "Script": the editor with the script of the setting script_file; after
 // "Execute" the script runs on the window.
 void InstallScriptCommands(CommandHost &host);
-// Runs a script on the window: each loader as the window's own commands
-// run, followed by what it asks (the version check, "Load &games").
+// Runs a script on the window, busy from its first line to its last; what
+// the loaders ask to follow (the version check, "Load &games") runs once
+// at its end.
 ScriptRun RunScriptOnWindow(CommandHost &host, const QStringList &lines);
 
 } // namespace tabulon::gui

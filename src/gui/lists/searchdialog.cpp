@@ -25,18 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
 
-namespace {
-
-QPushButton *button(const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TfrmSearch::TfrmSearch(Search searchFn, Tell tellFn, QWidget *parent)
     : QDialog(parent), m_search(std::move(searchFn)), m_tell(std::move(tellFn))
 {
@@ -48,18 +36,18 @@ TfrmSearch::TfrmSearch(Search searchFn, Tell tellFn, QWidget *parent)
     memSearch->viewport()->installEventFilter(this);
     edtSearch = new QLineEdit;
     edtSearch->setObjectName(u"edtSearch"_s);
-    QPushButton *btnSearch = button(u"btnSearch"_s, u"Search"_s);
+    QPushButton *btnSearch = controls::pushButton(u"btnSearch"_s, u"Search"_s);
     btnSearch->setDefault(true);
     lboResult = new QListWidget;
     lboResult->setObjectName(u"lboResult"_s);
     lboResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QPushButton *btnSelect = button(u"btnSelect"_s, u"Select"_s);
-    QPushButton *btnSelectAll = button(u"btnSelectAll"_s, u"Select all"_s);
+    QPushButton *btnSelect = controls::pushButton(u"btnSelect"_s, u"Select"_s);
+    QPushButton *btnSelectAll = controls::pushButton(u"btnSelectAll"_s, u"Select all"_s);
     memResult = new QPlainTextEdit;
     memResult->setObjectName(u"memResult"_s);
     memResult->viewport()->installEventFilter(this);
-    QPushButton *btnConfirm = button(u"btnConfirm"_s, u"Confirm"_s);
-    QPushButton *btnCancel = button(u"btnCancel"_s, u"Cancel"_s);
+    QPushButton *btnConfirm = controls::pushButton(u"btnConfirm"_s, u"Confirm"_s);
+    QPushButton *btnCancel = controls::pushButton(u"btnCancel"_s, u"Cancel"_s);
 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(u"Search texts"_s));
