@@ -53,14 +53,6 @@ QGroupBox *radioGroup(const QString &name, const QString &title, const QStringLi
     return box;
 }
 
-QPushButton *pushButton(const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QToolButton *commandButton(QAction *action)
 {
     auto *b = new QToolButton;

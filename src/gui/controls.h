@@ -24,9 +24,6 @@ QPushButton *pushButton(const QString &name, const QString &caption, QWidget *pa
 // are the indexes.
 QGroupBox *radioGroup(const QString &name, const QString &title, const QStringList &items,
                       QButtonGroup **group, bool horizontal = false);
-// A dialog's push button that Enter does not press unless it is made the
-// default.
-QPushButton *pushButton(const QString &name, const QString &caption);
 // A button that shows an action: its caption, hint and enabled state.
 QToolButton *commandButton(QAction *action);
 // Shows or hides a command with the buttons that show it (a button does not
