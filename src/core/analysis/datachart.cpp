@@ -58,13 +58,7 @@ namespace {
 // A field read as a number once its "." became the locale's separator.
 std::optional<double> FieldNumber(const QString &field, const QLocale &locale)
 {
-    QString text = field;
-    text.replace(u'.', locale.decimalPoint());
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return DottedNumber(field, locale);
 }
 
 struct Caseless

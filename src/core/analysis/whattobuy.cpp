@@ -33,13 +33,7 @@ constexpr double kNeutralScore = 5.5;
 // Field 2 of an ID-list line as a vote: "." read as the decimal separator.
 std::optional<double> voteOf(const QString &field, const QLocale &locale)
 {
-    QString text = field;
-    text.replace(u'.', locale.decimalPoint());
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return DottedNumber(field, locale);
 }
 
 } // namespace

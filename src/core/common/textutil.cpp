@@ -260,6 +260,17 @@ QString FixedPoint2(double value)
     return out;
 }
 
+std::optional<double> DottedNumber(const QString &text, const QLocale &locale)
+{
+    QString local = text;
+    local.replace(u'.', locale.decimalPoint());
+    bool ok = false;
+    const double value = locale.toDouble(local, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> PointNumber(QStringView text)
 {
     // Checked here character by character: the locale's reader lets some

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ QString ShortestDecimal(double value);
 // A finite number written with "." as decimal point (blanks around it
 // allowed, no thousands separators); none otherwise.
 std::optional<double> PointNumber(QStringView text);
+// A finite number written with "." or the locale's decimal separator, read
+// in the locale (the result file's numbers and what people type alike).
+std::optional<double> DottedNumber(const QString &text, const QLocale &locale);
 
 // --- URL and site texts ----------------------------------------------------------
 QString UrlBlanks(const QString &text);
