@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -62,8 +61,6 @@ TfrmMain::~TfrmMain()
     // event they get meanwhile must not reach a filter that reads the members.
     if (m_idList)
         m_idList->stopWatching();
-    if (meRes)
-        meRes->viewport()->removeEventFilter(this);
 }
 
 QString TfrmMain::settingsFile() const

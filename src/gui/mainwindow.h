@@ -4,6 +4,7 @@
 #include "common/runcontrol.h"
 #include "state/session.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -17,7 +18,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -30,6 +30,9 @@ class TDM;
 } // namespace tabulon
 
 namespace tabulon::gui {
+
+class GameListModel;
+class GameListView;
 
 class CommandHost;
 class IdListPanel;
@@ -104,6 +107,10 @@ public:
     QString askText(const QString &title, const QString &prompt, const QString &defaultText,
                     bool *ok = nullptr) override;
 
+    // While a run goes, events are handled at most once this often
+    // (milliseconds); 0 handles them at every step (tests that watch each
+    // step of a short run).
+    void setEventSliceMs(int ms) { m_eventSliceMs = ms; }
     bool isBusy() const { return m_busyDepth > 0; }
     bool checkFirst() const { return m_session.checkFirst; }
     void setCheckFirst(bool on) { m_session.checkFirst = on; }
@@ -200,6 +207,8 @@ private:
 
     bool m_inProgress = false;
     int m_busyDepth = 0;
+    QElapsedTimer m_eventSlice; // when a run last handled events
+    qint64 m_eventSliceMs = 15;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
     QString m_statusBeforeWait; // the status line a wait of the site covers
@@ -234,7 +243,8 @@ private:
     QPushButton *imgBGGpowered = nullptr;
 
     // The game list and the status line
-    QPlainTextEdit *meRes = nullptr;
+    GameListView *meRes = nullptr;
+    GameListModel *m_gameListModel = nullptr;
     QLabel *labCount2 = nullptr;
     QLabel *labCurrent = nullptr;
     QLabel *labPerc = nullptr;

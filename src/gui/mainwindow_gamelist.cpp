@@ -3,6 +3,7 @@
 #include "commandhost.h"
 #include "common/textfile.h"
 #include "consumers/gamelist.h"
+#include "gamelistview.h"
 #include "lists/idlistpanel.h"
 #include "loader/resultfile.h"
 #include "mainwindow.h"
@@ -12,10 +13,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +21,7 @@ namespace tabulon::gui {
 
 void TfrmMain::connectGameListCommands()
 {
-    meRes->viewport()->installEventFilter(this);
+    connect(meRes, &GameListView::lineDoubleClicked, this, &TfrmMain::gameListDoubleClicked);
     connect(btnResClear, &QPushButton::clicked, this, &TfrmMain::actResClearExecute);
     const struct
     {
@@ -49,7 +47,7 @@ void TfrmMain::showIdList()
 
 void TfrmMain::showGameList()
 {
-    meRes->setPlainText(m_session.slResult.join(u'\n'));
+    m_gameListModel->refresh();
     labCount2->setText(QString::number(GameCount(m_session.slResult)));
     emit m_host->gameListChanged();
 }
@@ -120,12 +118,6 @@ void TfrmMain::gameListDoubleClicked(int row)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == meRes->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const int row = meRes->cursorForPosition(mouse->position().toPoint()).blockNumber();
-        gameListDoubleClicked(row);
-        return true;
-    }
     if (pathsWindowEvent(watched, event))
         return false;
     return QMainWindow::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 
 #include "consumers/gamelist.h"
 #include "controls.h"
+#include "gamelistview.h"
 #include "lists/idlistpanel.h"
 #include "lists/listloaderpanel.h"
 #include "mainwindow.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,10 +124,10 @@ QWidget *TfrmMain::buildGameListPanel()
     top->addWidget(labCount2);
     layout->addLayout(top);
 
-    meRes = new QPlainTextEdit;
+    meRes = new GameListView;
     meRes->setObjectName(u"meRes"_s);
-    meRes->setReadOnly(true);
-    meRes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_gameListModel = new GameListModel(m_session.slResult, meRes);
+    meRes->setModel(m_gameListModel);
     meRes->setMinimumHeight(kListHeight);
     layout->addWidget(meRes, 1);
 

@@ -5,6 +5,7 @@
 #include "consumers/cartomat.h"
 #include "consumers/gamefilter.h"
 #include "consumers/versioncheck.h"
+#include "gamelistview.h"
 #include "lists/idlistpanel.h"
 #include "loader/gameloader.h"
 #include "loader/loadersidedata.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -86,7 +86,13 @@ void TfrmMain::registerBusyTargets()
 
 void TfrmMain::processEvents()
 {
+    // A run asks after every game; handling events (and the repaints they
+    // bring) that often would cost more than the games. Once a slice keeps
+    // the window live and Stop prompt.
+    if (m_eventSlice.isValid() && m_eventSlice.elapsed() < m_eventSliceMs)
+        return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_eventSlice.start();
 }
 
 void TfrmMain::waitMs(int ms)

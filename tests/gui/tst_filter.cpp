@@ -2,6 +2,7 @@
 #include "consumers/datatable.h"
 #include "consumers/filterdialog.h"
 #include "consumers/gamesview.h"
+#include "gamelistview.h"
 #include "guitest.h"
 #include "readonlyfolder.h"
 #include "state/session.h"
@@ -134,7 +135,7 @@ private slots:
                                    u"5,\"Acquire &amp; Merge\",1964"_s};
         QCOMPARE(w->session().slResult, expected);
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)), expected);
-        QCOMPARE(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText(), expected.join(u'\n'));
+        QCOMPARE(w.get<gui::GameListView>(u"meRes"_s)->text(), expected.join(u'\n'));
         QCOMPARE(w.get<QAction>(u"actApplyFilter"_s)->toolTip(), u"Apply filter to list"_s);
     }
 

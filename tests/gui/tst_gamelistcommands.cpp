@@ -1,16 +1,17 @@
 #include "common/textfile.h"
 #include "consumers/viewwindow.h"
+#include "gamelistview.h"
 #include "guitest.h"
 #include "tempfolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 using namespace tabulon;
 using namespace tabulon::test;
@@ -31,10 +32,10 @@ QByteArray game(const char *id, const char *name, const char *year)
 // Double-clicks the line of the game list shown at that row.
 void doubleClickRow(gui::TfrmMain &w, int row)
 {
-    QTextCursor cursor(named<QPlainTextEdit>(&w, u"meRes"_s)->document()->findBlockByNumber(row));
-    const QRect rect = named<QPlainTextEdit>(&w, u"meRes"_s)->cursorRect(cursor);
-    QTest::mouseDClick(named<QPlainTextEdit>(&w, u"meRes"_s)->viewport(), Qt::LeftButton, {},
-                       rect.center() + QPoint(2, 0));
+    auto *view = named<gui::GameListView>(&w, u"meRes"_s);
+    view->doItemsLayout();
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QStringList firstFields(const QStringList &lines)
@@ -60,8 +61,7 @@ private slots:
         w.get<QAction>(u"actResSortYear"_s)->trigger();
         const QStringList expected{u"id"_s, u"7"_s, u"9"_s, u"13"_s};
         QCOMPARE(firstFields(w->session().slResult), expected);
-        QCOMPARE(firstFields(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().split(u'\n')),
-                 expected);
+        QCOMPARE(firstFields(w.get<gui::GameListView>(u"meRes"_s)->text().split(u'\n')), expected);
         QCOMPARE(firstFields(LoadTextFile(home.file(u"result.txt"_s))), expected);
 
         w.get<QAction>(u"actResSortName"_s)->trigger();
@@ -79,12 +79,31 @@ private slots:
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"4"_s);
         w.get<QAction>(u"actRemoveDup"_s)->trigger();
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"2"_s);
-        QCOMPARE(w.get<QPlainTextEdit>(u"meRes"_s)->document()->blockCount(), 3);
+        QCOMPARE(w.get<gui::GameListView>(u"meRes"_s)->model()->rowCount(), 3);
         QVERIFY(w->session().slResult.at(1).contains(u"First"_s));
         // Written at shutdown, not at once.
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 5);
         w->close();
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 3);
+    }
+
+    // Rows picked in any order are copied in list order, one line each.
+    void copyGivesTheSelectedLinesInOrder()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s,
+                   kHeader + game("13", "A", "1") + game("7", "B", "2") + game("9", "C", "3"));
+        WindowUnderTest w(home.path());
+        auto *view = w.get<gui::GameListView>(u"meRes"_s);
+        QItemSelectionModel *selection = view->selectionModel();
+        selection->select(view->model()->index(3, 0), QItemSelectionModel::Select);
+        selection->select(view->model()->index(1, 0), QItemSelectionModel::Select);
+        QApplication::clipboard()->clear();
+        w.get<QAction>(u"actGameListCopy"_s)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 w->session().slResult.at(1) + u'\n' + w->session().slResult.at(3));
+        w.get<QAction>(u"actGameListSelectAll"_s)->trigger();
+        QCOMPARE(view->selectedText(), w->session().slResult.join(u'\n'));
     }
 
     void clearLeavesTheFile()
@@ -94,7 +113,7 @@ private slots:
         WindowUnderTest w(home.path());
         w.get<QPushButton>(u"btnResClear"_s)->click();
         QVERIFY(w->session().slResult.isEmpty());
-        QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().isEmpty());
+        QVERIFY(w.get<gui::GameListView>(u"meRes"_s)->text().isEmpty());
         QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"0"_s);
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), 2);
         // Nothing to save at shutdown: the file stays as it was.

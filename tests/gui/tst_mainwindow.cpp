@@ -1,4 +1,5 @@
 #include "common/textfile.h"
+#include "gamelistview.h"
 #include "guitest.h"
 #include "settings/inifile.h"
 #include "settings/pathswindow.h"
@@ -131,7 +132,8 @@ private slots:
             QCOMPARE(b->text(), caption);
         }
         QVERIFY(w.get<QPushButton>(u"btnStop"_s)->isHidden());
-        QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->isReadOnly());
+        QCOMPARE(w.get<gui::GameListView>(u"meRes"_s)->editTriggers(),
+                 QAbstractItemView::NoEditTriggers);
         QVERIFY(!w.get<QPlainTextEdit>(u"meGList"_s)->isReadOnly());
     }
 
@@ -207,7 +209,7 @@ private slots:
             QCOMPARE(w.get<QPlainTextEdit>(u"meGList"_s)->toPlainText(), u"000013\n002301"_s);
             QCOMPARE(w.get<QLabel>(u"labCount1"_s)->text(), u"2"_s);
             QCOMPARE(w.get<QLabel>(u"labCount2"_s)->text(), u"2"_s);
-            QVERIFY(w.get<QPlainTextEdit>(u"meRes"_s)->toPlainText().startsWith(u"id,name\n13,"_s));
+            QVERIFY(w.get<gui::GameListView>(u"meRes"_s)->text().startsWith(u"id,name\n13,"_s));
             QVERIFY(w->session().checkFirst);
             QVERIFY(w->session().lastDownload.isValid());
 

@@ -128,7 +128,7 @@ private slots:
             stopShown = w.get<QPushButton>(u"btnStop"_s)->isVisible() &&
                         w.get<QPushButton>(u"btnStop"_s)->isEnabled();
             listsDisabled = !w.get<QPlainTextEdit>(u"meGList"_s)->isEnabled() &&
-                            !w.get<QPlainTextEdit>(u"meRes"_s)->isEnabled();
+                            !w.get<QWidget>(u"meRes"_s)->isEnabled();
             waitCursor = QApplication::overrideCursor() &&
                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             optionsFrozen = !w.get<QCheckBox>(u"cbDescri"_s)->isEnabled() && !paths->isEnabled();
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(w.get<QGroupBox>(u"rgRes"_s)->isEnabled(), resolutionAfter);
         QVERIFY(w.get<QPushButton>(u"btnStop"_s)->isHidden());
         QVERIFY(w.get<QPlainTextEdit>(u"meGList"_s)->isEnabled() &&
-                w.get<QPlainTextEdit>(u"meRes"_s)->isEnabled());
+                w.get<QWidget>(u"meRes"_s)->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(w.get<QCheckBox>(u"cbDescri"_s)->isEnabled());
         QVERIFY(!w->isBusy());

@@ -59,6 +59,7 @@ private slots:
         TempFolder home;
         prepare(home);
         WindowUnderTest w(home.path());
+        w->setEventSliceMs(0); // every page's percentage is watched
         w->show();
         w.get<QCheckBox>(u"cbDownVotes"_s)->setChecked(true);
         QVERIFY(w.get<QCheckBox>(u"cbDownVotesExt"_s)->isEnabled());
@@ -83,6 +84,7 @@ private slots:
         prepare(home);
         home.write(u"result.txt"_s, "id,name\r\n1,\"Kept\"\r\n");
         WindowUnderTest w(home.path());
+        w->setEventSliceMs(0); // every page's percentage is watched
         w->show();
         w.get<QCheckBox>(u"cbDownVotes"_s)->setChecked(true);
         auto *stop = w.get<QPushButton>(u"btnStop"_s);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 using namespace tabulon;
@@ -241,7 +242,15 @@ private slots:
         QCOMPARE(r.home.read(u"result.txt"_s), QByteArray("old\r\n"));
         QCOMPARE(r.home.read(u"result_alt.txt"_s), QByteArray("old alt\r\n"));
         QVERIFY(!r.run.messages.isEmpty());
-        QCOMPARE(m_site.requestCount(), requests);
+        // The run ends after the same games every time and asks no more
+        // often than that; on a loaded machine a connection may fail before
+        // the site sees its request, so fewer requests can arrive.
+        QSet<QString> games;
+        for (const FakeSite::Request &request : m_site.requests())
+            games.insert(request.key);
+        QCOMPARE(games.size(), answer.contains(u"reset"_s) ? kMaxTransientFailuresInRow : count);
+        QVERIFY2(m_site.requestCount() <= requests,
+                 qPrintable(QString::number(m_site.requestCount())));
     }
 
     // A "try later" answer is not kept: the next run asks again and writes

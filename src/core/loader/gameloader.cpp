@@ -392,16 +392,23 @@ LoadOutcome GameLoader::finish(RunState &state)
     // file ever shows the result without them.
     m_session.modifyRules = LoadModifyRules(settings.dataPath(settings.modify));
     ApplyModifyRules(m_session.slResult, m_session.modifyRules);
+    // The writing is past Stop (the run is complete once it begins), but the
+    // window goes on answering between the files.
+    m_run.setStatus(StatusField::Current, u"Writing the result files"_s);
+    m_run.processEvents();
     // The side files first and the result last: a result file of this run
     // means its tables and side files are there too.
     if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
         failures.append(error);
+    m_run.processEvents();
     if (settings.save_alt_result &&
         !WriteAltResult(m_session.slResult, resultFile, state.tables, settings, &error))
         failures.append(error);
+    m_run.processEvents();
     m_sideData.finishRun(&failures);
     if (!m_session.slPlayStats.isEmpty())
         WritePlayRecordFiles(m_session.slPlayStats, CsvFolder(settings), &failures);
+    m_run.processEvents();
     // The result is what the run is for: its failure is named first.
     if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
         failures.prepend(u"Cannot write "_s + resultFile + u": "_s + error);
