@@ -45,7 +45,7 @@ void AddChartPictureButtons(QHBoxLayout *row, QWidget *owner, QWidget *chart, Pr
     QPushButton *save = controls::pushButton(u"btnSavePicture"_s, u"Save picture"_s, owner);
     QObject::connect(save, &QPushButton::clicked, owner, [owner, chart, &prompter, suggestedName] {
         const QString file = prompter.chooseSaveFile(
-            owner, u"Save picture"_s, QDir::homePath() + u'/' + suggestedName,
+            owner, u"Save picture"_s, QDir(QDir::homePath()).filePath(suggestedName),
             PickerFilter(u"PNG picture (*.png)|*.png"_s), u"png"_s);
         if (file.isEmpty())
             return;

@@ -23,7 +23,8 @@ bool SaveWidgetPicture(QWidget *widget, const QString &fileName, QString *error 
 // The buttons every chart window has beside "Close": "Copy to clipboard"
 // (btnCopyClip) puts the chart's picture on the clipboard, "Save picture"
 // (btnSavePicture) asks for a PNG file and writes it there. Added to the
-// row, parented to owner.
+// row, parented to owner. The suggested file is suggestedName in the home
+// folder, or suggestedName itself when it is a whole path.
 void AddChartPictureButtons(QHBoxLayout *row, QWidget *owner, QWidget *chart, Prompter &prompter,
                             const QString &suggestedName);
 

@@ -13,16 +13,13 @@
 #include "state/session.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QDateTimeAxis>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
@@ -45,39 +42,6 @@ using namespace Qt::StringLiterals;
 namespace tabulon::gui {
 
 namespace {
-
-QPushButton *Button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QPushButton *CopyButton(QWidget *parent, QChartView *view)
-{
-    QPushButton *copy = Button(parent, u"btnCopy"_s, u"Copy to clipboard"_s);
-    QObject::connect(copy, &QPushButton::clicked, parent,
-                     [view] { QApplication::clipboard()->setPixmap(view->grab()); });
-    return copy;
-}
-
-// "Save picture": people share these charts, so each can be kept as PNG.
-QPushButton *SavePictureButton(QWidget *parent, QWidget *view, Prompter &prompter,
-                               const QString &suggestedFile)
-{
-    QPushButton *button = Button(parent, u"btnSavePicture"_s, u"Save picture"_s);
-    QObject::connect(button, &QPushButton::clicked, parent, [=, &prompter] {
-        const QString file =
-            prompter.chooseSaveFile(parent, u"Save picture"_s, suggestedFile,
-                                    PickerFilter(u"PNG picture (*.png)|*.png"_s), u"png"_s);
-        if (file.isEmpty())
-            return;
-        QString error;
-        if (!SaveWidgetPicture(view, file, &error))
-            prompter.message(parent, u"The picture was not saved: "_s + error, MessageKind::Error);
-    });
-    return button;
-}
 
 // A count axis from 0: one label per whole number while they are few, so
 // no label repeats a rounded value.
@@ -151,9 +115,9 @@ TfrmPlayStats::TfrmPlayStats(Prompter &prompter, const QString &programFolder, Q
     labMess = new QLabel(this);
     labMess->setObjectName(u"labMess"_s);
 
-    QPushButton *close = Button(this, u"btnClose"_s, u"Close"_s);
+    QPushButton *close = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    QPushButton *clear = Button(this, u"btnClear"_s, u"Clear chart"_s);
+    QPushButton *clear = controls::pushButton(u"btnClear"_s, u"Clear chart"_s, this);
     connect(clear, &QPushButton::clicked, this, [this] {
         clearChart();
         // The ticks stay; clearing only empties the drawing.
@@ -171,9 +135,7 @@ TfrmPlayStats::TfrmPlayStats(Prompter &prompter, const QString &programFolder, Q
     right->addWidget(labMess);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(clear);
-    buttons->addWidget(CopyButton(this, chaPlays));
-    buttons->addWidget(
-        SavePictureButton(this, chaPlays, prompter, programFolder + u"playstats.png"_s));
+    AddChartPictureButtons(buttons, this, chaPlays, prompter, programFolder + u"playstats.png"_s);
     buttons->addStretch();
     buttons->addWidget(close);
     right->addLayout(buttons);
@@ -389,12 +351,10 @@ TfrmDateChart::TfrmDateChart(Prompter &prompter, const QString &programFolder, Q
     chaDates = new QChartView(m_chart, this);
     chaDates->setObjectName(u"chaDates"_s);
     chaDates->setRenderHint(QPainter::Antialiasing);
-    QPushButton *close = Button(this, u"btnClose"_s, u"Close"_s);
+    QPushButton *close = controls::pushButton(u"btnClose"_s, u"Close"_s, this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CopyButton(this, chaDates));
-    buttons->addWidget(
-        SavePictureButton(this, chaDates, prompter, programFolder + u"playdates.png"_s));
+    AddChartPictureButtons(buttons, this, chaDates, prompter, programFolder + u"playdates.png"_s);
     buttons->addStretch();
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
