@@ -358,6 +358,9 @@ private slots:
         SaveTextFile(ids, home.file(u"gamelist.txt"_s), true);
 
         WindowUnderTest w(home.path());
+        // Events at every step: the gaps then show the cost of one game, not
+        // the slice (bench_windowload measures the window as people use it).
+        w->setEventSliceMs(0);
         w->show();
         QList<qint64> ticks;
         QElapsedTimer clock;
