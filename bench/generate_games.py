@@ -6,7 +6,8 @@
 OUTDIR becomes a program folder: OUTDIR/xml/ holds N game documents named by the
 padded ID (000013.xml) and OUTDIR/gamelist.txt lists them (ASCII, CR LF). The
 documents have the shapes the site really sends (see the site formats notes):
-long HTML-escaped descriptions, many names in several scripts, big games with
+HTML-escaped descriptions (mostly 0.1 to 2 KB as written in the document, a few
+long ones up to 20 KB), many names in several scripts, big games with
 hundreds of expansion links, player-count polls up to 10 players, ranks and,
 on some games, sales history. Every game, person and word is invented.
 
@@ -19,6 +20,7 @@ import datetime
 import email.utils
 import hashlib
 import html.entities
+import math
 import os
 import random
 import sys
@@ -414,6 +416,21 @@ def build_sentences(rng, count):
     return out
 
 
+def description_size(rng):
+    """Planned size of one description as written in the document (after escaping).
+
+    Most descriptions on the site are a few paragraphs: 0.1 to 2 KB, around
+    0.7 KB typically, skewed towards the short end. About 2 % are long rule
+    summaries or designer notes of 5 to 20 KB.
+    """
+    if rng.random() < 0.02:
+        return int(math.exp(rng.uniform(math.log(5_000), math.log(20_000))))
+    while True:
+        size = int(rng.lognormvariate(math.log(700), 0.6))
+        if 100 <= size <= 2_000:
+            return size
+
+
 # --------------------------------------------------------------------------
 # The catalogue
 
@@ -433,7 +450,7 @@ class Catalogue:
         self.families = [(70000 + i, f"{rng.choice(FAMILY_PREFIXES)}: {invented_word(rng)}")
                          for i in range(800)]
         self.sentences = build_sentences(rng, 4000)
-        self.sentence_sizes = [len(description_xml(s + " ")) for s in self.sentences]
+        self.sentence_sizes = [len(description_xml(s + " ").encode("utf-8")) for s in self.sentences]
         self.titles = {}
         self.kind = {}
         self.links = {gid: [] for gid in self.ids}
@@ -525,7 +542,7 @@ class Catalogue:
         rng = random.Random(f"{self.rng.random()}/{gid}")
         kind = self.kind[gid]
         title = self.titles[gid]
-        target = int(rng.triangular(10_000, 60_000, 18_000))
+        description_bytes = description_size(rng)
         big = kind == "base" and rng.random() < 0.02
         year = rng.randint(1995, 2025)
         minp = rng.choice([1, 1, 2, 2, 2, 3])
@@ -613,7 +630,6 @@ class Catalogue:
         if rng.random() < 0.08:
             g["market"] = make_listings(rng, rng.randint(2, 15), ["USD", "USD", "EUR", "GBP", "CAD"],
                                         rng.uniform(15, 90), datetime.datetime(2025, 6, 1, 12, 0, 0))
-        # The description fills the document up to its planned size.
         g["description"] = ""
         size = len(render_game(g).encode("utf-8"))
         if big and size > 58_000:
@@ -622,19 +638,25 @@ class Catalogue:
             per_link = sum(len(xml_text(g["links"][i][2])) + 60 for i in fan) / len(fan)
             for i in reversed(fan[len(fan) - int((size - 58_000) / per_link) - 1:]):
                 del g["links"][i]
-            size = len(render_game(g).encode("utf-8"))
-        room = target - size
+        g["description"] = self._description(rng, description_bytes) or title
+        return g
+
+    def _description(self, rng, target):
+        """Whole sentences and paragraph breaks up to about `target` bytes of document text."""
         parts = []
         size = 0
-        while size < room:
+        while True:
             i = rng.randrange(len(self.sentences))
+            # Stop short of the target rather than overshoot it by a whole
+            # sentence, but never leave less than the shortest real ones.
+            if size >= 100 and size + self.sentence_sizes[i] > target:
+                break
             parts.append(self.sentences[i])
             size += self.sentence_sizes[i]
             if rng.random() < 0.12:
                 parts.append("\n\n")
                 size += 2 * len("&lt;br/&gt;")
-        g["description"] = " ".join(parts).replace(" \n\n ", "\n\n").strip() or title
-        return g
+        return " ".join(parts).replace(" \n\n ", "\n\n").strip()
 
 
 def gamelist_line(rng, gid):
