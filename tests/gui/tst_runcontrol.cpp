@@ -5,6 +5,7 @@
 #include "site/cachenames.h"
 #include "tempfolder.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -70,6 +71,28 @@ bool enabled(QObject *o)
     return static_cast<QWidget *>(o)->isEnabled();
 }
 
+// Notes the time on `clock` of a widget's first paint once armed, so paints
+// before that moment do not count.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(const QElapsedTimer &clock) : m_clock(clock) {}
+    bool armed = false;
+    qint64 paintedAt = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && armed && paintedAt < 0)
+            paintedAt = m_clock.elapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+// The longest the window may stay frozen at the end of a 5,000-game load.
+constexpr qint64 kEndGapMs = 150;
+
 const char *kGameDocument =
     "<boardgames termsofuse=\"https://boardgamegeek.com/xmlapi/termsofuse\">\n"
     "<boardgame objectid=\"%1\">\n<yearpublished>2001</yearpublished>\n"
@@ -78,7 +101,7 @@ const char *kGameDocument =
     "<name primary=\"true\" sortindex=\"1\">Generated game %1</name>\n"
     "<name sortindex=\"1\">Other name %1</name>\n"
     "<description>A made-up game.&lt;br/&gt;&lt;br/&gt;Second paragraph &amp;quot;quoted&amp;"
-    "quot;.</description>\n"
+    "quot;. %2</description>\n"
     "<boardgamedesigner objectid=\"1\">Designer A</boardgamedesigner>\n"
     "<boardgamepublisher objectid=\"2\">Publisher B</boardgamepublisher>\n"
     "<boardgamecategory objectid=\"3\">Card Game</boardgamecategory>\n"
@@ -348,11 +371,16 @@ private slots:
                                      "recobest=0\r\nsave_alt_result=0\r\n");
         const QString xmlFolder = home.file(u"xml/"_s);
         QDir().mkpath(xmlFolder);
+        // Descriptions of a common length (about 1.5 KB): the result's size,
+        // and with it the cost of showing it, is that of real games.
+        const QString description =
+            u"Players take turns to place tiles and collect goods along the river. "_s.repeated(21);
         QStringList ids;
         for (int id = 1; id <= kGames; ++id) {
             QFile f(XmlCacheFileName(xmlFolder, Genre::Boardgames, id));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QString::fromLatin1(kGameDocument).arg(id).toUtf8());
+            f.write(
+                QString::fromLatin1(kGameDocument).arg(QString::number(id), description).toUtf8());
             ids.append(QString::number(id));
         }
         SaveTextFile(ids, home.file(u"gamelist.txt"_s), true);
@@ -362,33 +390,62 @@ private slots:
         // the slice (bench_windowload measures the window as people use it).
         w->setEventSliceMs(0);
         w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *list = w.get<QAbstractItemView>(u"meRes"_s);
         QList<qint64> ticks;
         QElapsedTimer clock;
         QTimer timer;
         timer.setInterval(20);
         connect(&timer, &QTimer::timeout, this, [&] { ticks.append(clock.elapsed()); });
+        // Armed when the run returns: the first paint of the list after it.
+        FirstPaint paint(clock);
+        list->viewport()->installEventFilter(&paint);
         clock.start();
         timer.start();
         w.get<QAction>(u"actStart"_s)->trigger();
         const qint64 total = clock.elapsed();
+        const qsizetype ticksDuring = ticks.size();
+        const qint64 lastTickDuring = ticks.isEmpty() ? 0 : ticks.last();
+        paint.armed = true;
+
+        // The end of the load: whatever runs after the last event turn inside
+        // the run (the files it writes, the list taking the result) and the
+        // list's first paint with the result. Until both an event turn and
+        // that paint have come, the window is frozen to the person using it.
+        const auto endSeen = [&] { return ticks.size() > ticksDuring && paint.paintedAt >= 0; };
+        while (!endSeen() && clock.elapsed() < total + 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         timer.stop();
+        QVERIFY2(endSeen(), "no event turn or no paint of the game list after the load");
+        const qint64 endGap = std::max(ticks.at(ticksDuring), paint.paintedAt) - lastTickDuring;
+        QCOMPARE(list->model()->rowCount(), kGames + 1); // with the header line
 
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)).size(), kGames + 1);
-        QVERIFY2(ticks.size() >= 10, qPrintable(QString::number(ticks.size())));
+        QVERIFY2(ticksDuring >= 10, qPrintable(QString::number(ticksDuring)));
         QList<qint64> gaps;
-        for (qsizetype i = 1; i < ticks.size(); ++i)
+        for (qsizetype i = 1; i < ticksDuring; ++i)
             gaps.append(ticks.at(i) - ticks.at(i - 1));
         std::sort(gaps.begin(), gaps.end());
         const qint64 p95 = gaps.at(gaps.size() * 95 / 100);
         const double perGame = double(total) / kGames;
-        qInfo("%d games in %lld ms (%.2f ms a game), %lld ticks, gap p95 %lld ms, max %lld ms",
-              kGames, total, perGame, qint64(ticks.size()), p95, gaps.last());
+        qInfo("%d games in %lld ms (%.2f ms a game), %lld ticks, gap p95 %lld ms, max %lld ms; "
+              "end of the load: %lld ms from the last tick to the list painted and events "
+              "flowing (run returned after %lld ms, first tick after %lld ms, paint after %lld "
+              "ms)",
+              kGames, total, perGame, qint64(ticksDuring), p95, gaps.last(), endGap,
+              total - lastTickDuring, ticks.at(ticksDuring) - lastTickDuring,
+              paint.paintedAt - lastTickDuring);
         // Gaps are the timer's period plus at most about one game's work; a
         // scheduler hiccup on a busy machine may stretch a rare one.
         QVERIFY2(p95 < 100, qPrintable(QString::number(p95)));
         // The ticks kept coming through the whole run, not only at its end.
         QVERIFY(ticks.first() < total / 4);
-        QVERIFY(double(ticks.size()) > total / 100.0);
+        QVERIFY(double(ticksDuring) > total / 100.0);
+        // The list shows the result in some 20 to 50 ms, the timer's period
+        // included, even on a busy machine; putting the whole result into a
+        // text box, as the window once did, froze it for about 200 ms at this
+        // size (and 0.7 s at 10,000 games of the bench).
+        QVERIFY2(endGap < kEndGapMs, qPrintable(QString::number(endGap)));
     }
 };
 
