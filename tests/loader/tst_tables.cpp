@@ -41,11 +41,11 @@ private slots:
     void sharedDesignerOnceGameLinksPerGame()
     {
         RunTables t;
-        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"822"_s);
-        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"926"_s);
+        t.RecordItem(RunTables::Named::Designer, 398, u"Klaus-Jürgen Wrede"_s, 822);
+        t.RecordItem(RunTables::Named::Designer, 398, u"Klaus-Jürgen Wrede"_s, 926);
         // The same game naming the same person twice links once.
-        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"926"_s);
-        t.RecordItem(RunTables::Named::Publisher, u"37"_s, u"Hans im Glück"_s, u"822"_s);
+        t.RecordItem(RunTables::Named::Designer, 398, u"Klaus-Jürgen Wrede"_s, 926);
+        t.RecordItem(RunTables::Named::Publisher, 37, u"Hans im Glück"_s, 822);
 
         QCOMPARE(linesOf(t, u"tbDesigner.txt"_s),
                  (QStringList{u"ID,Designer"_s, u"398,\"Klaus-Jürgen Wrede\""_s}));
@@ -55,51 +55,69 @@ private slots:
                  (QStringList{u"ID,Publisher"_s, u"37,\"Hans im Glück\""_s}));
         QCOMPARE(linesOf(t, u"tbGamePubl.txt"_s), (QStringList{u"IDGame,IDPubl"_s, u"822,37"_s}));
         QCOMPARE(linesOf(t, u"tbArtist.txt"_s), QStringList{u"ID,Artist"_s});
-        QCOMPARE(t.namedRows(RunTables::Named::Designer),
-                 QStringList{u"398,\"Klaus-Jürgen Wrede\""_s});
+        QCOMPARE(t.namedNames(RunTables::Named::Designer), QStringList{u"Klaus-Jürgen Wrede"_s});
     }
 
     void uniqueIgnoresCaseKeepsFirstSpelling()
     {
         RunTables t;
-        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"Fantasy"_s, u"13"_s);
-        t.RecordItem(RunTables::Named::Category, u"1002"_s, u"Card Game"_s, u"13"_s);
-        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"FANTASY"_s, u"14"_s);
-        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"fantasy"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Category, 1010, u"Fantasy"_s, 13);
+        t.RecordItem(RunTables::Named::Category, 1002, u"Card Game"_s, 13);
+        t.RecordItem(RunTables::Named::Category, 1010, u"FANTASY"_s, 14);
+        t.RecordItem(RunTables::Named::Category, 1010, u"fantasy"_s, 13);
         // The quoted form turns an inner double quote into an apostrophe.
-        t.RecordItem(RunTables::Named::Category, u"7"_s, u"Say \"Cheese\""_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Category, 7, u"Say \"Cheese\""_s, 14);
         // Unicode case folding, not just ASCII.
-        t.RecordItem(RunTables::Named::Family, u"5"_s, u"Ärger"_s, u"13"_s);
-        t.RecordItem(RunTables::Named::Family, u"5"_s, u"ÄRGER"_s, u"13"_s);
+        t.RecordItem(RunTables::Named::Family, 5, u"Ärger"_s, 13);
+        t.RecordItem(RunTables::Named::Family, 5, u"ÄRGER"_s, 13);
 
-        QCOMPARE(
-            t.namedRows(RunTables::Named::Category),
-            (QStringList{u"1010,\"Fantasy\""_s, u"1002,\"Card Game\""_s, u"7,\"Say 'Cheese'\""_s}));
+        QCOMPARE(linesOf(t, u"tbCategory.txt"_s),
+                 (QStringList{u"ID,Category"_s, u"1010,\"Fantasy\""_s, u"1002,\"Card Game\""_s,
+                              u"7,\"Say 'Cheese'\""_s}));
+        QCOMPARE(t.namedNames(RunTables::Named::Category),
+                 (QStringList{u"Fantasy"_s, u"Card Game"_s, u"Say 'Cheese'"_s}));
         QCOMPARE(
             linesOf(t, u"tbGameCate.txt"_s),
             (QStringList{u"IDGame,IDCate"_s, u"13,1010"_s, u"13,1002"_s, u"14,1010"_s, u"14,7"_s}));
-        QCOMPARE(t.namedRows(RunTables::Named::Family), QStringList{u"5,\"Ärger\""_s});
+        QCOMPARE(linesOf(t, u"tbFamily.txt"_s), (QStringList{u"ID,Family"_s, u"5,\"Ärger\""_s}));
         QCOMPARE(linesOf(t, u"tbGameFami.txt"_s), (QStringList{u"IDGame,IDFami"_s, u"13,5"_s}));
     }
 
-    // Plain numbers and other IDs share one table: rows are told apart by
-    // their text, ignoring case, whatever the IDs look like.
-    void gameLinksAnyIds()
+    // An item may come back under a spelling that differs from the first in
+    // more than case: each spelling of an ID is a row of its own, and a later
+    // one that differs only in case from any of them is not.
+    void itemSpellingsPerId()
     {
         RunTables t;
-        const QList<QPair<QString, QString>> links = {
-            {u"13"_s, u"926"_s},       {u"13"_s, u"0926"_s},      {u"1"_s, u"3926"_s},
-            {u"13"_s, u"926"_s},       {u"13"_s, u"A7"_s},        {u"13"_s, u"a7"_s},
-            {u"0"_s, u"0"_s},          {u"0"_s, u"00"_s},         {u"13,9"_s, u"26"_s},
-            {u"13"_s, u"9,26"_s},      {u"4294967296"_s, u"1"_s}, {u"0"_s, u"1"_s},
-            {u"4294967296"_s, u"1"_s},
+        using N = RunTables::Named;
+        t.RecordItem(N::Publisher, 37, u"Kosmos"_s, 1);
+        t.RecordItem(N::Publisher, 37, u"Franckh-Kosmos"_s, 2);
+        t.RecordItem(N::Publisher, 38, u"Kosmos"_s, 2);
+        t.RecordItem(N::Publisher, 37, u"KOSMOS"_s, 3);
+        t.RecordItem(N::Publisher, 37, u"franckh-kosmos"_s, 3);
+        t.RecordItem(N::Publisher, 37, u"Kosmos Verlag"_s, 4);
+        t.RecordItem(N::Publisher, 37, u"FRANCKH-KOSMOS"_s, 4);
+        QCOMPARE(linesOf(t, u"tbPublisher.txt"_s),
+                 (QStringList{u"ID,Publisher"_s, u"37,\"Kosmos\""_s, u"37,\"Franckh-Kosmos\""_s,
+                              u"38,\"Kosmos\""_s, u"37,\"Kosmos Verlag\""_s}));
+    }
+
+    // The site's IDs as numbers: the same pair once per table whatever the
+    // games in between, any integer the site's attributes can hold.
+    void gameLinksByNumber()
+    {
+        RunTables t;
+        const QList<QPair<qint64, qint64>> links = {
+            {13, 926},        {1, 3926},         {13, 926},       {0, 0},  {13, -7},  {13, 7},
+            {13, -7},         {4294967309, 1},   {4294967309, 1}, {13, 1}, {926, 13}, {1, 3926},
+            {13, 2147483647}, {13, -2147483648},
         };
         for (const auto &[game, item] : links)
             t.RecordItem(RunTables::Named::Mechanic, item, u"M"_s, game);
-        QCOMPARE(
-            linesOf(t, u"tbGameMech.txt"_s),
-            (QStringList{u"IDGame,IDMech"_s, u"13,926"_s, u"13,0926"_s, u"1,3926"_s, u"13,A7"_s,
-                         u"0,0"_s, u"0,00"_s, u"13,9,26"_s, u"4294967296,1"_s, u"0,1"_s}));
+        QCOMPARE(linesOf(t, u"tbGameMech.txt"_s),
+                 (QStringList{u"IDGame,IDMech"_s, u"13,926"_s, u"1,3926"_s, u"0,0"_s, u"13,-7"_s,
+                              u"13,7"_s, u"4294967309,1"_s, u"13,1"_s, u"926,13"_s,
+                              u"13,2147483647"_s, u"13,-2147483648"_s}));
     }
 
     void expansionPairOnce_data()
@@ -115,13 +133,13 @@ private slots:
         // Both documents name the same pair: the base lists its expansion,
         // the expansion lists its base (inbound).
         if (baseFirst) {
-            t.RecordExpansion(u"13"_s, u"926"_s);
-            t.RecordExpansion(u"13"_s, u"325"_s);
-            t.RecordExpansion(u"13"_s, u"926"_s);
+            t.RecordExpansion(13, 926);
+            t.RecordExpansion(13, 325);
+            t.RecordExpansion(13, 926);
         } else {
-            t.RecordExpansion(u"13"_s, u"926"_s);
-            t.RecordExpansion(u"13"_s, u"926"_s);
-            t.RecordExpansion(u"13"_s, u"325"_s);
+            t.RecordExpansion(13, 926);
+            t.RecordExpansion(13, 926);
+            t.RecordExpansion(13, 325);
         }
         QCOMPARE(linesOf(t, u"tbExpansion.txt"_s),
                  (QStringList{u"IDBase,IDExpa"_s, u"13,926"_s, u"13,325"_s}));
@@ -130,11 +148,11 @@ private slots:
     void relatedRowsDecodedAndQuotesDoubled()
     {
         RunTables t;
-        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"42"_s, u"The \"Big\" One"_s);
-        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"43"_s, u"Tom &amp; Jerry"_s);
+        t.RecordRelated(RunTables::Related::Reimp, 13, 42, u"The \"Big\" One"_s);
+        t.RecordRelated(RunTables::Related::Reimp, 13, 43, u"Tom &amp; Jerry"_s);
         // Related rows are not unique: every link met is a row.
-        t.RecordRelated(RunTables::Related::Reimp, u"13"_s, u"42"_s, u"The \"Big\" One"_s);
-        t.RecordRelated(RunTables::Related::Accessories, u"13"_s, u"9"_s, u"Sleeves"_s);
+        t.RecordRelated(RunTables::Related::Reimp, 13, 42, u"The \"Big\" One"_s);
+        t.RecordRelated(RunTables::Related::Accessories, 13, 9, u"Sleeves"_s);
 
         QCOMPARE(linesOf(t, u"tbReimp.txt"_s),
                  (QStringList{u"IDGame,IDReimp,NameReimp"_s, u"13,42,\"The \"\"Big\"\" One\""_s,
@@ -198,7 +216,7 @@ private slots:
         };
 
         RunTables t;
-        t.RecordItem(RunTables::Named::Designer, u"398"_s, u"Klaus-Jürgen Wrede"_s, u"822"_s);
+        t.RecordItem(RunTables::Named::Designer, 398, u"Klaus-Jürgen Wrede"_s, 822);
         const auto files = t.files();
         QCOMPARE(files.size(), expected.size());
         for (qsizetype i = 0; i < files.size(); ++i) {
@@ -231,6 +249,37 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), expected.size());
     }
 
+    // Rows are encoded a piece at a time; broken UTF-16 at the edge of a
+    // piece (as a tag read from escaped JSON can hold) must come out as the
+    // whole line would.
+    void halfPairsEncodeAsWholeLines_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::addRow("UTF-8") << true;
+        QTest::addRow("ASCII") << false;
+    }
+    void halfPairsEncodeAsWholeLines()
+    {
+        QFETCH(bool, unicode);
+        const QString high = u"a"_s + QChar(0xD83D);
+        const QString low = QChar(0xDC00) + u"é"_s;
+        RunTables t;
+        t.CountTags({high});
+        t.RecordRelated(RunTables::Related::Reimp, 13, 42, low);
+        t.RecordRelated(RunTables::Related::Reimp, 13, 43, high);
+        t.RecordItem(RunTables::Named::Designer, 7, low + u"\"x"_s + high, 13);
+        TempFolder tmp;
+        QVERIFY(t.WriteTables(tmp.path(), unicode));
+        QCOMPARE(tmp.read(u"tbTags.txt"_s),
+                 EncodeLines({u"Tag,Count"_s, u'"' + high + u"\",1"_s}, unicode));
+        QCOMPARE(tmp.read(u"tbReimp.txt"_s),
+                 EncodeLines({u"IDGame,IDReimp,NameReimp"_s, u"13,42,\""_s + low + u'"',
+                              u"13,43,\""_s + high + u'"'},
+                             unicode));
+        QCOMPARE(tmp.read(u"tbDesigner.txt"_s),
+                 EncodeLines({u"ID,Designer"_s, u"7,\""_s + low + u"'x"_s + high + u'"'}, unicode));
+    }
+
     void writeTablesReportsFailure()
     {
         TempFolder tmp;
@@ -246,12 +295,12 @@ private slots:
     void altResultColumns()
     {
         RunTables t;
-        t.RecordItem(RunTables::Named::Category, u"1002"_s, u"Card Game"_s, u"13"_s);
-        t.RecordItem(RunTables::Named::Category, u"1010"_s, u"Fantasy"_s, u"13"_s);
-        t.RecordItem(RunTables::Named::Mechanic, u"2001"_s, u"Fish \"n\" Chips"_s, u"14"_s);
-        t.RecordItem(RunTables::Named::Mechanic, u"2002"_s, u"Bluffing "_s, u"14"_s);
-        t.RecordItem(RunTables::Named::Domain, u"4664"_s, u"Wargames"_s, u"14"_s);
-        t.RecordItem(RunTables::Named::Family, u"5"_s, u"Ignored"_s, u"14"_s);
+        t.RecordItem(RunTables::Named::Category, 1002, u"Card Game"_s, 13);
+        t.RecordItem(RunTables::Named::Category, 1010, u"Fantasy"_s, 13);
+        t.RecordItem(RunTables::Named::Mechanic, 2001, u"Fish \"n\" Chips"_s, 14);
+        t.RecordItem(RunTables::Named::Mechanic, 2002, u"Bluffing "_s, 14);
+        t.RecordItem(RunTables::Named::Domain, 4664, u"Wargames"_s, 14);
+        t.RecordItem(RunTables::Named::Family, 5, u"Ignored"_s, 14);
 
         Settings s = altOff();
         s.save_alt_cat = true;
@@ -290,9 +339,9 @@ private slots:
     void altResultTellsTailNamesApart()
     {
         RunTables t;
-        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
-        t.RecordItem(RunTables::Named::Category, u"1069"_s, u"Cold War"_s, u"2"_s);
-        t.RecordItem(RunTables::Named::Family, u"8"_s, u"Warfare"_s, u"3"_s);
+        t.RecordItem(RunTables::Named::Category, 1019, u"War"_s, 1);
+        t.RecordItem(RunTables::Named::Category, 1069, u"Cold War"_s, 2);
+        t.RecordItem(RunTables::Named::Family, 8, u"Warfare"_s, 3);
 
         Settings s = altOff();
         s.save_alt_cat = true;
@@ -346,7 +395,7 @@ private slots:
         QFETCH(QString, flags);
         RunTables t;
         for (qsizetype i = 0; i < names.size(); ++i)
-            t.RecordItem(RunTables::Named::Category, QString::number(100 + i), names[i], u"1"_s);
+            t.RecordItem(RunTables::Named::Category, 100 + i, names[i], 1);
         Settings s = altOff();
         s.save_alt_cat = true;
         s.sepa_category = separator;
@@ -371,7 +420,7 @@ private slots:
     {
         QFETCH(bool, unicode);
         RunTables t;
-        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
+        t.RecordItem(RunTables::Named::Category, 1019, u"War"_s, 1);
         Settings s = altOff();
         s.save_alt_cat = true;
         s.save_unicode = unicode;
@@ -394,7 +443,7 @@ private slots:
         QFETCH(QStringList, result);
         QFETCH(QString, fileName);
         RunTables t;
-        t.RecordItem(RunTables::Named::Category, u"1019"_s, u"War"_s, u"1"_s);
+        t.RecordItem(RunTables::Named::Category, 1019, u"War"_s, 1);
         TempFolder tmp;
         // An empty name must not fall back to a file in the working folder.
         const QString before = QDir::currentPath();

@@ -455,11 +455,11 @@ void GameExtractor::walkChild(pugi::xml_node child)
     }
 }
 
-void GameExtractor::addNamed(int kind, const QString &name, const QString &itemId)
+void GameExtractor::addNamed(int kind, const QString &name, std::optional<int> itemId)
 {
     m_lists[size_t(kind)].append(name);
-    if (!itemId.isEmpty())
-        m_tables.RecordItem(Named(kind), itemId, name, m_idText);
+    if (itemId)
+        m_tables.RecordItem(Named(kind), *itemId, name, m_id);
 }
 
 void GameExtractor::readPerson(int kind, pugi::xml_node element)
@@ -471,8 +471,7 @@ void GameExtractor::readPerson(int kind, pugi::xml_node element)
                                : kind == kPublisher ? m_settings.sepa_publisher
                                                     : m_settings.sepa_artist;
     const QString name = BlankOutSeparator(clean(text), separator);
-    const std::optional<int> itemId = IntegerAttribute(element, "objectid");
-    addNamed(kind, name, itemId ? QString::number(*itemId) : QString());
+    addNamed(kind, name, IntegerAttribute(element, "objectid"));
 }
 
 void GameExtractor::readListElement(int kind, pugi::xml_node element, bool categoryTest)
@@ -481,8 +480,7 @@ void GameExtractor::readListElement(int kind, pugi::xml_node element, bool categ
     if (!text)
         return;
     const QString name = clean(text);
-    const std::optional<int> itemId = IntegerAttribute(element, "objectid");
-    addNamed(kind, name, itemId ? QString::number(*itemId) : QString());
+    addNamed(kind, name, IntegerAttribute(element, "objectid"));
     if (categoryTest && name == u"Expansion for Base-game")
         m_categoryExpansion = true;
 }
@@ -496,10 +494,10 @@ void GameExtractor::readExpansionLink(pugi::xml_node element)
     const QString linkedId = QString::number(*linked);
     if (!IsInbound(element)) {
         m_expansionIds.append(linkedId);
-        m_tables.RecordExpansion(m_idText, linkedId);
+        m_tables.RecordExpansion(m_id, *linked);
     } else {
         m_baseIds.append(linkedId);
-        m_tables.RecordExpansion(linkedId, m_idText);
+        m_tables.RecordExpansion(*linked, m_id);
         m_baseNames.append(clean(text));
     }
 }
@@ -515,7 +513,7 @@ void GameExtractor::readRelated(pugi::xml_node element, int inboundKind, int out
     const QString raw = Utf8(text);
     m_relatedIds[size_t(kind)].append(linkedId);
     m_relatedNames[size_t(kind)].append(raw);
-    m_tables.RecordRelated(Related(kind), m_idText, linkedId, raw);
+    m_tables.RecordRelated(Related(kind), m_id, *linked, raw);
 }
 
 void GameExtractor::readPrice(pugi::xml_node history)
@@ -655,8 +653,7 @@ void GameExtractor::readFamilyLink(pugi::xml_node link)
     const pugi::xml_attribute value = link.attribute("value");
     if (kind < 0 || !value || !*value.value())
         return;
-    const std::optional<int> itemId = IntegerAttribute(link, "id");
-    addNamed(kind, clean(value.value()), itemId ? QString::number(*itemId) : QString());
+    addNamed(kind, clean(value.value()), IntegerAttribute(link, "id"));
 }
 
 void GameExtractor::readNumericFields(pugi::xml_node game)

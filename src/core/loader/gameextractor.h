@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <optional>
 
 namespace tabulon {
 
@@ -106,7 +107,8 @@ private:
 
     void clear();
     void walkChild(pugi::xml_node child);
-    void addNamed(int kind, const QString &name, const QString &itemId);
+    // Adds the name to the kind's list and, with its ID, to the run's tables.
+    void addNamed(int kind, const QString &name, std::optional<int> itemId);
     void readPerson(int kind, pugi::xml_node element);
     void readListElement(int kind, pugi::xml_node element, bool categoryTest);
     void readExpansionLink(pugi::xml_node element);

@@ -12,8 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <limits>
-#include <optional>
+#include <charconv>
 
 namespace tabulon {
 
@@ -21,78 +20,40 @@ namespace {
 
 struct NamedFiles
 {
-    const char16_t *table;
-    const char16_t *tableHeader;
-    const char16_t *links;
-    const char16_t *linksHeader;
+    const char *table;
+    const char *tableHeader;
+    const char *links;
+    const char *linksHeader;
 };
 
 constexpr NamedFiles kNamedFiles[RunTables::kNamedCount] = {
-    {u"tbDesigner.txt", u"ID,Designer", u"tbGameDesi.txt", u"IDGame,IDDesi"},
-    {u"tbPublisher.txt", u"ID,Publisher", u"tbGamePubl.txt", u"IDGame,IDPubl"},
-    {u"tbArtist.txt", u"ID,Artist", u"tbGameArti.txt", u"IDGame,IDArti"},
-    {u"tbMechanic.txt", u"ID,Mechanic", u"tbGameMech.txt", u"IDGame,IDMech"},
-    {u"tbCategory.txt", u"ID,Category", u"tbGameCate.txt", u"IDGame,IDCate"},
-    {u"tbDomain.txt", u"ID,Domain", u"tbGameDoma.txt", u"IDGame,IDDoma"},
-    {u"tbFamily.txt", u"ID,Family", u"tbGameFami.txt", u"IDGame,IDFami"},
+    {"tbDesigner.txt", "ID,Designer", "tbGameDesi.txt", "IDGame,IDDesi"},
+    {"tbPublisher.txt", "ID,Publisher", "tbGamePubl.txt", "IDGame,IDPubl"},
+    {"tbArtist.txt", "ID,Artist", "tbGameArti.txt", "IDGame,IDArti"},
+    {"tbMechanic.txt", "ID,Mechanic", "tbGameMech.txt", "IDGame,IDMech"},
+    {"tbCategory.txt", "ID,Category", "tbGameCate.txt", "IDGame,IDCate"},
+    {"tbDomain.txt", "ID,Domain", "tbGameDoma.txt", "IDGame,IDDoma"},
+    {"tbFamily.txt", "ID,Family", "tbGameFami.txt", "IDGame,IDFami"},
 };
 
 struct RelatedFile
 {
-    const char16_t *name;
-    const char16_t *header;
+    const char *name;
+    const char *header;
 };
 
 constexpr RelatedFile kRelatedFiles[RunTables::kRelatedCount] = {
-    {u"tbReimp.txt", u"IDGame,IDReimp,NameReimp"},
-    {u"tbReimpBy.txt", u"IDGame,IDReimpBy,NameReimpBy"},
-    {u"tbContains.txt", u"IDGame,IDContains,NameContains"},
-    {u"tbIsContained.txt", u"IDGame,IDIsContained,NameIsContained"},
-    {u"tbIntegration.txt", u"IDGame,IDIntegration,NameIntegration"},
-    {u"tbAccessories.txt", u"IDGame,IDAccessory,NameAccessory"},
+    {"tbReimp.txt", "IDGame,IDReimp,NameReimp"},
+    {"tbReimpBy.txt", "IDGame,IDReimpBy,NameReimpBy"},
+    {"tbContains.txt", "IDGame,IDContains,NameContains"},
+    {"tbIsContained.txt", "IDGame,IDIsContained,NameIsContained"},
+    {"tbIntegration.txt", "IDGame,IDIntegration,NameIntegration"},
+    {"tbAccessories.txt", "IDGame,IDAccessory,NameAccessory"},
 };
 
-QString str(const char16_t *text)
+QString str(const char *text)
 {
-    return QString::fromUtf16(text);
-}
-
-// Digits without a leading zero that fit 32 bits; nothing for other text.
-std::optional<quint32> plainNumber(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 10 || (text.size() > 1 && text[0] == u'0'))
-        return std::nullopt;
-    quint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > std::numeric_limits<quint32>::max())
-        return std::nullopt;
-    return quint32(value);
-}
-
-// "first,second" in decimal, as QString::number writes them, built in one go
-// (this runs for every game link of a run).
-QString numberPair(quint32 first, quint32 second)
-{
-    char16_t text[21];
-    qsizetype length = 0;
-    auto append = [&](quint32 value) {
-        char16_t digits[10];
-        int count = 0;
-        do {
-            digits[count++] = char16_t(u'0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (count > 0)
-            text[length++] = digits[--count];
-    };
-    append(first);
-    text[length++] = u',';
-    append(second);
-    return QString(reinterpret_cast<const QChar *>(text), length);
+    return QString::fromLatin1(text);
 }
 
 int index(RunTables::Named kind)
@@ -100,106 +61,98 @@ int index(RunTables::Named kind)
     return static_cast<int>(kind);
 }
 
+void appendNumber(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end - digits);
+}
+
+// The text in the file's encoding. Most names are plain ASCII, which both
+// encodings keep as it is.
+void appendText(QByteArray &out, QStringView text, bool unicode)
+{
+    const qsizetype from = out.size();
+    out.resize(from + text.size());
+    char *to = out.data() + from;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(from);
+            out += unicode ? text.toUtf8() : ToAscii(text.toString());
+            return;
+        }
+        *to++ = char(c.unicode());
+    }
+}
+
+void appendHeader(QByteArray &out, const char *header, bool unicode)
+{
+    if (unicode)
+        out += "\xEF\xBB\xBF";
+    out += header;
+    out += "\r\n";
+}
+
 } // namespace
 
-void RunTables::UniqueTable::add(const QString &row)
+void RunTables::NamedTable::add(qint64 id, const QString &name)
 {
-    // Case-folded keys keep the test O(1) however many games a run holds;
-    // the first spelling met is the one written.
-    const qsizetype before = seen.size();
-    seen.insert(row.toCaseFolded());
-    if (seen.size() > before)
-        lines.append(row);
-}
-
-void RunTables::PairTable::add(const QString &first, const QString &second)
-{
-    // Game links come by the hundred thousand. When both IDs are plain
-    // numbers, as the extractor writes them, the numbers themselves are the
-    // row: such a row is digits and one comma, which no other row equals
-    // even ignoring case, two of them are equal exactly when their numbers
-    // are, and its text is made again when the file is written. Those rows
-    // are looked up by game: the few links of one game are quicker to look
-    // through than one large set of all of them.
-    const std::optional<quint32> a = plainNumber(first);
-    const std::optional<quint32> b = plainNumber(second);
-    if (!a || !b) {
-        const QString row = first + u',' + second;
-        const qsizetype before = seen.size();
-        seen.insert(row.toCaseFolded());
-        if (seen.size() > before)
-            rows.append({row, 0, 0});
+    // Most items come back with every game that has them, under the same
+    // name; only a different spelling needs the comparison ignoring case,
+    // which is made on the row as written (inner double quotes become
+    // apostrophes there).
+    const auto found = firstById.constFind(id);
+    if (found == firstById.constEnd()) {
+        firstById.insert(id, rows.size());
+        rows.append({id, name, {}, -1});
         return;
     }
-    QList<quint32> &seconds = seenPairs[*a];
-    if (seconds.contains(*b))
-        return;
-    seconds.append(*b);
-    rows.append({QString(), *a, *b});
+    qsizetype at = *found;
+    for (qsizetype i = at; i >= 0; i = rows[i].nextSameId) {
+        if (rows[i].name == name)
+            return;
+        at = i;
+    }
+    const QString folded = QuotedForm(name).toCaseFolded();
+    for (qsizetype i = *found; i >= 0; i = rows[i].nextSameId) {
+        const Row &row = rows[i];
+        if (row.folded.isEmpty())
+            row.folded = QuotedForm(row.name).toCaseFolded();
+        if (row.folded == folded)
+            return;
+    }
+    rows[at].nextSameId = rows.size();
+    rows.append({id, name, folded, -1});
 }
 
-QStringList RunTables::PairTable::lines() const
+void RunTables::PairTable::add(qint64 first, qint64 second)
 {
-    QStringList out;
-    out.reserve(rows.size() + 1);
-    out.append(header);
-    for (const Row &row : rows)
-        out.append(row.text.isEmpty() ? numberPair(row.first, row.second) : row.text);
-    return out;
+    const IdPair pair{first, second};
+    const qsizetype before = seen.size();
+    seen.insert(pair);
+    if (seen.size() > before)
+        rows.append(pair);
 }
 
 RunTables::RunTables()
 {
-    for (int i = 0; i < kNamedCount; ++i) {
-        m_named[i].lines.append(str(kNamedFiles[i].tableHeader));
-        m_gameLinks[i].header = str(kNamedFiles[i].linksHeader);
-    }
-    m_expansion.header = QStringLiteral("IDBase,IDExpa");
-    for (int i = 0; i < kRelatedCount; ++i)
-        m_related[i].append(str(kRelatedFiles[i].header));
     m_votes.append(QStringLiteral("\"user\";\"vote\";\"comment\";\"game_id\""));
 }
 
-void RunTables::RecordItem(Named kind, const QString &itemId, const QString &itemName,
-                           const QString &gameId)
+void RunTables::RecordItem(Named kind, qint64 itemId, const QString &itemName, qint64 gameId)
 {
-    // Most items come back with every game that has them, under the same
-    // name: such a row is in the table already, and building it again only
-    // to find that out is the larger part of a run's work on the tables.
-    // IDs that are plain numbers are looked up as numbers, which is faster
-    // than comparing texts; no other ID has the same text.
-    LastNames &last = m_lastNames[index(kind)];
-    const std::optional<quint32> number = plainNumber(itemId);
-    const QString *lastName = nullptr;
-    if (number) {
-        const auto found = last.byNumber.constFind(*number);
-        if (found != last.byNumber.constEnd())
-            lastName = &*found;
-    } else {
-        const auto found = last.byText.constFind(itemId);
-        if (found != last.byText.constEnd())
-            lastName = &*found;
-    }
-    if (!lastName || *lastName != itemName) {
-        m_named[index(kind)].add(itemId + u',' + QuotedForm(itemName));
-        if (number)
-            last.byNumber.insert(*number, itemName);
-        else
-            last.byText.insert(itemId, itemName);
-    }
+    m_named[index(kind)].add(itemId, itemName);
     m_gameLinks[index(kind)].add(gameId, itemId);
 }
 
-void RunTables::RecordExpansion(const QString &baseId, const QString &expansionId)
+void RunTables::RecordExpansion(qint64 baseId, qint64 expansionId)
 {
     m_expansion.add(baseId, expansionId);
 }
 
-void RunTables::RecordRelated(Related kind, const QString &gameId, const QString &linkedId,
-                              const QString &linkText)
+void RunTables::RecordRelated(Related kind, qint64 gameId, qint64 linkedId, const QString &linkText)
 {
-    m_related[static_cast<int>(kind)].append(gameId + u',' + linkedId + u",\"" +
-                                             DecodeForTable(linkText, true) + u'"');
+    m_related[static_cast<int>(kind)].append({gameId, linkedId, linkText});
 }
 
 void RunTables::CountTags(const QStringList &tags)
@@ -223,64 +176,174 @@ void RunTables::CountTags(const QStringList &tags)
     }
 }
 
-QStringList RunTables::namedRows(Named kind) const
+QStringList RunTables::namedNames(Named kind) const
 {
-    return m_named[index(kind)].lines.mid(1);
+    QStringList out;
+    const NamedTable &table = m_named[index(kind)];
+    out.reserve(table.rows.size());
+    for (const NamedTable::Row &row : table.rows)
+        out.append(QString(row.name).replace(u'"', u'\''));
+    return out;
 }
 
-QList<QPair<QString, std::function<QStringList()>>> RunTables::fileMakers() const
-{
-    QList<QPair<QString, std::function<QStringList()>>> out;
-    out.reserve(23);
+namespace {
 
-    out.append({QStringLiteral("tbTags.txt"), [this] {
-                    QList<TagCount> tags = m_tags;
-                    std::stable_sort(
-                        tags.begin(), tags.end(), [](const TagCount &a, const TagCount &b) {
-                            if (a.count != b.count)
-                                return a.count > b.count;
-                            return QString::compare(a.text, b.text, Qt::CaseInsensitive) > 0;
-                        });
-                    QStringList tagLines{QStringLiteral("Tag,Count")};
-                    tagLines.reserve(tags.size() + 1);
-                    for (const TagCount &t : tags)
-                        tagLines.append(u'"' + t.text + u"\"," + QString::number(t.count));
-                    return tagLines;
-                }});
-    for (int i = 0; i < kNamedCount; ++i)
-        out.append({str(kNamedFiles[i].table), [this, i] { return m_named[i].lines; }});
-    for (int i = 0; i < kNamedCount; ++i)
-        out.append({str(kNamedFiles[i].links), [this, i] { return m_gameLinks[i].lines(); }});
-    out.append({QStringLiteral("tbExpansion.txt"), [this] { return m_expansion.lines(); }});
-    for (int i = 0; i < kRelatedCount; ++i)
-        out.append({str(kRelatedFiles[i].name), [this, i] { return m_related[i]; }});
-    out.append({QStringLiteral("tbVotes.txt"), [this] { return m_votes; }});
-    return out;
+// Where each file's rows come from, in the order the files are written.
+enum class Source { Tags, Named, GameLinks, Expansion, Related, Votes };
+
+struct FileEntry
+{
+    Source source;
+    int kind; // of the name-and-ID or related tables
+};
+
+constexpr FileEntry fileEntry(int file)
+{
+    constexpr int named = RunTables::kNamedCount;
+    if (file == 0)
+        return {Source::Tags, 0};
+    if (file <= named)
+        return {Source::Named, file - 1};
+    if (file <= 2 * named)
+        return {Source::GameLinks, file - 1 - named};
+    if (file == 2 * named + 1)
+        return {Source::Expansion, 0};
+    if (file < RunTables::kFileCount - 1)
+        return {Source::Related, file - 2 - 2 * named};
+    return {Source::Votes, 0};
+}
+
+} // namespace
+
+QString RunTables::fileName(int file)
+{
+    const FileEntry entry = fileEntry(file);
+    switch (entry.source) {
+    case Source::Tags:
+        return QStringLiteral("tbTags.txt");
+    case Source::Named:
+        return str(kNamedFiles[entry.kind].table);
+    case Source::GameLinks:
+        return str(kNamedFiles[entry.kind].links);
+    case Source::Expansion:
+        return QStringLiteral("tbExpansion.txt");
+    case Source::Related:
+        return str(kRelatedFiles[entry.kind].name);
+    case Source::Votes:
+        break;
+    }
+    return QStringLiteral("tbVotes.txt");
+}
+
+void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
+{
+    const FileEntry entry = fileEntry(file);
+    auto appendPairs = [&](const QList<IdPair> &rows) {
+        for (const IdPair &row : rows) {
+            appendNumber(out, row.first);
+            out += ',';
+            appendNumber(out, row.second);
+            out += "\r\n";
+        }
+    };
+    switch (entry.source) {
+    case Source::Tags: {
+        QList<const TagCount *> tags;
+        tags.reserve(m_tags.size());
+        for (const TagCount &t : m_tags)
+            tags.append(&t);
+        std::stable_sort(tags.begin(), tags.end(), [](const TagCount *a, const TagCount *b) {
+            if (a->count != b->count)
+                return a->count > b->count;
+            return QString::compare(a->text, b->text, Qt::CaseInsensitive) > 0;
+        });
+        appendHeader(out, "Tag,Count", unicode);
+        for (const TagCount *t : tags) {
+            out += '"';
+            appendText(out, t->text, unicode);
+            out += "\",";
+            appendNumber(out, t->count);
+            out += "\r\n";
+        }
+        break;
+    }
+    case Source::Named: {
+        appendHeader(out, kNamedFiles[entry.kind].tableHeader, unicode);
+        QString quoted;
+        for (const NamedTable::Row &row : m_named[entry.kind].rows) {
+            appendNumber(out, row.id);
+            out += ",\"";
+            if (row.name.contains(u'"')) {
+                quoted = row.name;
+                quoted.replace(u'"', u'\'');
+                appendText(out, quoted, unicode);
+            } else {
+                appendText(out, row.name, unicode);
+            }
+            out += "\"\r\n";
+        }
+        break;
+    }
+    case Source::GameLinks:
+        appendHeader(out, kNamedFiles[entry.kind].linksHeader, unicode);
+        appendPairs(m_gameLinks[entry.kind].rows);
+        break;
+    case Source::Expansion:
+        appendHeader(out, "IDBase,IDExpa", unicode);
+        appendPairs(m_expansion.rows);
+        break;
+    case Source::Related:
+        appendHeader(out, kRelatedFiles[entry.kind].header, unicode);
+        for (const RelatedRow &row : m_related[entry.kind]) {
+            appendNumber(out, row.game);
+            out += ',';
+            appendNumber(out, row.linked);
+            out += ",\"";
+            appendText(out, DecodeForTable(row.text, true), unicode);
+            out += "\"\r\n";
+        }
+        break;
+    case Source::Votes:
+        if (unicode)
+            out += "\xEF\xBB\xBF";
+        for (const QString &line : m_votes) {
+            appendText(out, line, unicode);
+            out += "\r\n";
+        }
+        break;
+    }
 }
 
 QList<QPair<QString, QStringList>> RunTables::files() const
 {
     QList<QPair<QString, QStringList>> out;
-    out.reserve(23);
-    for (const auto &[name, make] : fileMakers())
-        out.append({name, make()});
+    out.reserve(kFileCount);
+    QByteArray bytes;
+    for (int file = 0; file < kFileCount; ++file) {
+        bytes.resize(0);
+        appendFile(file, true, bytes);
+        out.append({fileName(file), SplitLines(DecodeText(bytes))});
+    }
     return out;
 }
 
 bool RunTables::WriteTables(const QString &folder, bool unicode, QString *error) const
 {
     // A file that fails does not keep the others from being written; the
-    // first failure is the one reported. Each file's lines are made just
-    // before it is written, so only one table is held as text at a time.
+    // first failure is the one reported. One buffer serves every file in
+    // turn, so only one table is held as bytes at a time.
     const QDir dir(folder);
     bool ok = true;
-    for (const auto &[name, make] : fileMakers()) {
+    QByteArray bytes;
+    for (int file = 0; file < kFileCount; ++file) {
+        bytes.resize(0);
+        appendFile(file, unicode, bytes);
+        const QString path = dir.filePath(fileName(file));
         QString why;
-        if (!SaveTextFile(make(), dir.filePath(name), unicode, &why) && ok) {
+        if (!WriteFileAtomic(path, bytes, &why) && ok) {
             ok = false;
             if (error)
-                *error = QStringLiteral("Cannot write ") + dir.filePath(name) +
-                         QStringLiteral(": ") + why;
+                *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why;
         }
     }
     return ok;
@@ -345,12 +408,6 @@ void markGroup(const AltGroup &group, QStringView field, char *flags)
         bySubstring(column);
 }
 
-// Appends the text in the file's encoding.
-void appendEncoded(QByteArray &out, const QString &text, bool unicode)
-{
-    out += unicode ? text.toUtf8() : ToAscii(text);
-}
-
 } // namespace
 
 bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
@@ -381,17 +438,15 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
     for (const Kind &kind : kinds) {
         if (!kind.on)
             continue;
-        const qsizetype field = headerItems.indexOf(str(kind.field));
+        const qsizetype field = headerItems.indexOf(QString::fromUtf16(kind.field));
         // A list without the kind's field has nothing to test against.
         if (field < 0)
             continue;
         AltGroup group{field, kind.separator, {}, {}, {}};
-        const QStringList rows = tables.namedRows(kind.table);
-        group.names.reserve(rows.size());
-        for (const QString &row : rows) {
-            // The row is the ID (never holding a comma) and the quoted name.
-            const QString name = Unquote(row.mid(row.indexOf(u',') + 1));
-            header += u',' + QuotedForm(name);
+        const QStringList names = tables.namedNames(kind.table);
+        group.names.reserve(names.size());
+        for (const QString &name : names) {
+            header += u",\"" + name + u'"';
             // The result line holds each item trimmed, so the name must be too.
             const QString trimmed = name.trimmed();
             const qsizetype column = group.names.size();
@@ -428,13 +483,13 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
     QByteArray bytes;
     if (unicode)
         bytes += "\xEF\xBB\xBF";
-    appendEncoded(bytes, header, unicode);
+    appendText(bytes, header, unicode);
     bytes += "\r\n";
     for (qsizetype i = 1; i < slResult.size(); ++i) {
         const QString &line = slResult.at(i);
         // A blank line is no game: flags there would make it look like one.
         if (line.isEmpty() || groups.isEmpty()) {
-            appendEncoded(bytes, line, unicode);
+            appendText(bytes, line, unicode);
         } else {
             flags = noFlags;
             char *groupFlags = flags.data();
@@ -446,10 +501,10 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
             // unless the line ends in half a surrogate pair that they would
             // complete or not.
             if (!line.back().isHighSurrogate()) {
-                appendEncoded(bytes, line, unicode);
+                appendText(bytes, line, unicode);
                 bytes += flags;
             } else {
-                appendEncoded(bytes, line + QString::fromLatin1(flags), unicode);
+                appendText(bytes, QString(line + QString::fromLatin1(flags)), unicode);
             }
         }
         bytes += "\r\n";

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 namespace tabulon {
 
@@ -24,75 +23,89 @@ public:
     // Game-to-game tables filled for every link met.
     enum class Related { Reimp, ReimpBy, Contains, IsContained, Integration, Accessories };
     static constexpr int kRelatedCount = 6;
+    // The tag table, the name-and-ID tables, their game-link tables, the
+    // expansions, the related-game tables and the votes.
+    static constexpr int kFileCount = 1 + 2 * kNamedCount + 1 + kRelatedCount + 1;
 
     RunTables();
 
+    // IDs are the site's numbers; rows are made into text only when written.
     // Adds (itemId, quoted name) to the kind's table and (gameId, itemId) to
     // its game-link table, each only when not yet present (ignoring case).
-    void RecordItem(Named kind, const QString &itemId, const QString &itemName,
-                    const QString &gameId);
+    void RecordItem(Named kind, qint64 itemId, const QString &itemName, qint64 gameId);
     // Adds the pair (base, expansion) once.
-    void RecordExpansion(const QString &baseId, const QString &expansionId);
-    // Adds a row (game, linked game, link text) without a uniqueness test.
-    void RecordRelated(Related kind, const QString &gameId, const QString &linkedId,
-                       const QString &linkText);
+    void RecordExpansion(qint64 baseId, qint64 expansionId);
+    // Adds a row (game, linked game, link text as the site gave it) without a
+    // uniqueness test.
+    void RecordRelated(Related kind, qint64 gameId, qint64 linkedId, const QString &linkText);
     // Counts each tag once for one game.
     void CountTags(const QStringList &tags);
     // The votes list: its header line and then semicolon-separated rows.
     QStringList &votes() { return m_votes; }
 
-    // The rows (after the header) of a name-and-ID table, in first-seen order.
-    QStringList namedRows(Named kind) const;
+    // The names of a name-and-ID table's rows as written there (inner double
+    // quotes turned into apostrophes), in first-seen order.
+    QStringList namedNames(Named kind) const;
+    // The name of each file, in the order the files are written.
+    static QString fileName(int file);
+    // Appends the bytes of one file (byte-order mark, header and rows, CR LF
+    // after each) to out: UTF-8 when unicode, else seven-bit ASCII.
+    void appendFile(int file, bool unicode, QByteArray &out) const;
     // Every file name with its lines, in the order the files are written.
     QList<QPair<QString, QStringList>> files() const;
-    // Writes the 23 files into the folder; false with an error text when one
+    // Writes the files into the folder; false with an error text when one
     // could not be written.
     bool WriteTables(const QString &folder, bool unicode, QString *error = nullptr) const;
 
 private:
-    struct UniqueTable
+    struct IdPair
     {
-        QStringList lines;  // header first
-        QSet<QString> seen; // case-folded rows
-        void add(const QString &row);
+        qint64 first;
+        qint64 second;
+        friend bool operator==(const IdPair &, const IdPair &) = default;
+        friend size_t qHash(const IdPair &p, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, p.first, p.second);
+        }
     };
-    // A table of "first,second" rows, each once ignoring case.
-    struct PairTable
+    // Rows of an ID and a name, each once ignoring case; the first spelling
+    // met is the one written.
+    struct NamedTable
     {
         struct Row
         {
-            QString text; // empty for a row of two plain numbers
-            quint32 first = 0;
-            quint32 second = 0;
+            qint64 id;
+            QString name;
+            mutable QString folded; // of the quoted form, made when first compared
+            qsizetype nextSameId = -1;
         };
-        QString header;
         QList<Row> rows;
-        QSet<QString> seen; // case-folded text rows
-        // Rows of two plain numbers: the second numbers met with each first.
-        QHash<quint32, QList<quint32>> seenPairs;
-        void add(const QString &first, const QString &second);
-        QStringList lines() const; // header first
+        QHash<qint64, qsizetype> firstById;
+        void add(qint64 id, const QString &name);
     };
-    // Every file name with what makes its lines, in the order the files are
-    // written.
-    QList<QPair<QString, std::function<QStringList()>>> fileMakers() const;
-
-    std::array<UniqueTable, kNamedCount> m_named;
-    std::array<PairTable, kNamedCount> m_gameLinks;
-    // Per kind, the name each item ID was last recorded with.
-    struct LastNames
+    // Rows of two IDs, each once.
+    struct PairTable
     {
-        QHash<quint32, QString> byNumber; // IDs that are plain numbers
-        QHash<QString, QString> byText;   // any other ID
+        QList<IdPair> rows;
+        QSet<IdPair> seen;
+        void add(qint64 first, qint64 second);
     };
-    std::array<LastNames, kNamedCount> m_lastNames;
-    PairTable m_expansion;
-    std::array<QStringList, kRelatedCount> m_related;
+    struct RelatedRow
+    {
+        qint64 game;
+        qint64 linked;
+        QString text;
+    };
     struct TagCount
     {
         QString text; // first-seen spelling
         int count = 0;
     };
+
+    std::array<NamedTable, kNamedCount> m_named;
+    std::array<PairTable, kNamedCount> m_gameLinks;
+    PairTable m_expansion;
+    std::array<QList<RelatedRow>, kRelatedCount> m_related;
     QList<TagCount> m_tags;         // first-seen order
     QHash<QString, int> m_tagIndex; // case-folded tag -> position in m_tags
     QStringList m_votes;
