@@ -188,7 +188,7 @@ if want cli; then
     fi
 fi
 
-floor1_wall=- floor1_cpu=- floorN_wall=- floorN_cpu=-
+floor1_wall=- floor1_cpu=- floor1_mb=- floorN_wall=- floorN_cpu=- floorN_mb=-
 if want floor; then
     echo "== floor: bench_floorparse, 1 thread"
     timed floor1 "$build/bin/bench_floorparse" "$data/xml" 1 || true
@@ -196,13 +196,13 @@ if want floor; then
     timed floorN "$build/bin/bench_floorparse" "$data/xml" "$cores" || true
 fi
 
-pugi_wall=- pugi_cpu=-
+pugi_wall=- pugi_cpu=- pugi_mb=-
 if want pugi; then
     echo "== pugixml: bench_pugiparse"
     timed pugi "$build/bin/bench_pugiparse" "$data/xml" || true
 fi
 
-xmllint_wall=- xmllint_cpu=-
+xmllint_wall=- xmllint_cpu=- xmllint_mb=-
 if want xmllint; then
     echo "== xmllint --noout, 1000 files per process"
     # /usr/bin/time counts the CPU time of every xmllint the shell waited for.
@@ -243,7 +243,7 @@ EOF
         echo "bench_windowload failed; last lines of its output:" >&2
         tail -n 5 "$work"/window-*.txt "$work"/window-*.err >&2 || true
     else
-        walls=() cpus=() during=() ends=() paints=() mbs=() rows_ok=1
+        walls=() cpus=() during=() ends=() paints=() mbs=() where=() long=() rows_ok=1
         for ((i = 1; i <= runs; i++)); do
             f=$work/window-$i.txt
             walls+=("$(sed -n 's/^window load: \([0-9.]*\) s wall.*/\1/p' "$f")")
@@ -252,6 +252,9 @@ EOF
             ends+=("$(sed -n 's/^longest gap between events: .*, \([0-9]*\) ms at its end.*/\1/p' "$f")")
             paints+=("$(sed -n 's/^first paint of the game list on an existing result: \([0-9.]*\) s.*/\1/p' "$f")")
             mbs+=("$(sed -n 's/^peak memory: \([0-9.]*\) MB.*/\1/p' "$f")")
+            where+=("$(sed -n 's/^the longest gap during the load began .* (\([0-9]*\) %).*/\1/p' "$f")")
+            long+=("$(sed -n 's/^the longest gap during the load .* %); \([0-9]*\) gaps over 50 ms.*/\1/p' "$f")")
+            sed -n "s/^the longest gap during the load .*; the status line said before it: \(.*\)/  run $i: the longest gap during the load came after \"\1\"/p" "$f"
             rows=$(sed -n 's/^window load: .* CPU, \([0-9-]*\) list rows.*/\1/p' "$f")
             # The list shows the result file: its header line and a line a game.
             if [ "$rows" != "$((count + 1))" ]; then
@@ -261,6 +264,7 @@ EOF
         done
         echo "  load wall ${walls[*]} s; CPU ${cpus[*]} s"
         echo "  longest event gap during the load ${during[*]} ms, at its end ${ends[*]} ms"
+        echo "  the longest gap during the load began at ${where[*]} % of it; gaps over 50 ms: ${long[*]}"
         echo "  first paint on an existing result ${paints[*]} s; peak memory ${mbs[*]} MB"
         if ((rows_ok)); then
             win_wall=$(median "${walls[@]}")
@@ -279,15 +283,15 @@ echo
 echo "== summary: $count documents ($megabytes MB), build type ${build_type:-unknown}, median of $runs runs"
 echo "   $cores cores; load average $load_before before, $load_after after"
 [ -z "$cli_threads_note" ] || echo "   $cli_threads_note"
-row() { printf '%-32s %9s %9s %9s\n' "$@"; }
+row() { printf '%-36s %9s %9s %9s\n' "$@"; }
 row "" "wall s" "CPU s" "peak MB"
 row "loader, 1 thread" "$cli1_wall" "$cli1_cpu" "$cli1_mb"
 row "$cliN_label" "$cliN_wall" "$cliN_cpu" "$cliN_mb"
 row "window load" "$win_wall" "$win_cpu" "$win_mb"
-row "floor (bench_floorparse), 1 thread" "$floor1_wall" "$floor1_cpu" ""
-row "floor, $cores threads" "$floorN_wall" "$floorN_cpu" ""
-row "bench_pugiparse" "$pugi_wall" "$pugi_cpu" ""
-row "xmllint --noout" "$xmllint_wall" "$xmllint_cpu" ""
+row "floor (bench_floorparse), 1 thread" "$floor1_wall" "$floor1_cpu" "$floor1_mb"
+row "floor, $cores threads" "$floorN_wall" "$floorN_cpu" "$floorN_mb"
+row "bench_pugiparse" "$pugi_wall" "$pugi_cpu" "$pugi_mb"
+row "xmllint --noout" "$xmllint_wall" "$xmllint_cpu" "$xmllint_mb"
 echo "window: longest event gap $win_gap_during ms during the load, $win_gap_end ms at its end" \
     "(medians; $win_gap_max ms the longest of all runs); first paint on an existing result $win_paint s"
 
@@ -302,10 +306,12 @@ goal() {
         else printf "MISSED by %.0f %%", (v / l - 1) * 100 }')
     printf '%-48s %8s %-3s  goal < %s%s  %s\n' "$1" "$2" "${4:-}" "$3" "${4:+ $4}" "$verdict"
 }
-goal "loader all threads / bench_pugiparse" "$(ratio "$cliN_wall" "$pugi_wall")" 1.0
-goal "loader all threads / xmllint --noout" "$(ratio "$cliN_wall" "$xmllint_wall")" 0.7
+all="all threads"
+[ -z "$cli_threads_note" ] || all="default"
+goal "loader $all / bench_pugiparse" "$(ratio "$cliN_wall" "$pugi_wall")" 1.0
+goal "loader $all / xmllint --noout" "$(ratio "$cliN_wall" "$xmllint_wall")" 0.7
 goal "loader 1 thread / bench_pugiparse" "$(ratio "$cli1_wall" "$pugi_wall")" 1.3
-goal "window load / loader all threads" "$(ratio "$win_wall" "$cliN_wall")" 1.2
+goal "window load / loader $all" "$(ratio "$win_wall" "$cliN_wall")" 1.2
 goal "longest event gap, end of the load included" "$win_gap_max" 50 ms
 if ((count <= 10000)); then
     mem_goal=150
@@ -315,13 +321,13 @@ else
     mem_goal=""
 fi
 if [ -n "$mem_goal" ]; then
-    goal "peak memory, loader all threads" "$cliN_mb" "$mem_goal" MB
+    goal "peak memory, loader $all" "$cliN_mb" "$mem_goal" MB
     goal "peak memory, window" "$win_mb" "$mem_goal" MB
 else
     echo "peak memory: no goal above 50,000 documents (loader $cliN_mb MB, window $win_mb MB)"
 fi
 goal "first paint on an existing result" "$win_paint" 0.4 s
 echo "for comparison: loader 1 thread / floor $(ratio "$cli1_wall" "$floor1_wall")," \
-    "all threads / floor on $cores threads $(ratio "$cliN_wall" "$floorN_wall");" \
+    "$all / floor on $cores threads $(ratio "$cliN_wall" "$floorN_wall");" \
     "CPU: loader 1 thread / bench_pugiparse $(ratio "$cli1_cpu" "$pugi_cpu")," \
-    "all threads / xmllint $(ratio "$cliN_cpu" "$xmllint_cpu")"
+    "$all / xmllint $(ratio "$cliN_cpu" "$xmllint_cpu")"

@@ -102,9 +102,15 @@ int main(int argc, char **argv)
         }
         QElapsedTimer clock;
         std::vector<qint64> ticks;
+        // What the status line said at each tick: names the step before a gap.
+        std::vector<QString> said;
+        const auto *status = w.findChild<QLabel *>(u"labCurrent"_s);
         QTimer timer;
         timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ticks.push_back(clock.elapsed());
+            said.push_back(status ? status->text() : QString());
+        });
         clock.start();
         timer.start();
         const double cpu0 = cpuSeconds();
@@ -115,19 +121,32 @@ int main(int argc, char **argv)
         // window is idle again.
         spinUntil([&] { return clock.elapsed() > loadMs + 500; }, 5000);
         timer.stop();
-        qint64 gapDuring = 0, gapEnd = 0;
+        qint64 gapDuring = 0, gapEnd = 0, gapDuringAt = 0;
+        QString gapDuringAfter;
+        int longGaps = 0;
         for (size_t i = 1; i < ticks.size(); ++i) {
             const qint64 gap = ticks[i] - ticks[i - 1];
-            (ticks[i] <= loadMs ? gapDuring : gapEnd) =
-                std::max(ticks[i] <= loadMs ? gapDuring : gapEnd, gap);
+            longGaps += gap > 50 ? 1 : 0;
+            if (ticks[i] > loadMs) {
+                gapEnd = std::max(gapEnd, gap);
+            } else if (gap > gapDuring) {
+                gapDuring = gap;
+                gapDuringAt = ticks[i - 1];
+                gapDuringAfter = said[i - 1];
+            }
         }
         const auto *list = w.findChild<QAbstractItemView *>(u"meRes"_s);
         const int rows = list && list->model() ? list->model()->rowCount() : -1;
-        const auto *status = w.findChild<QLabel *>(u"labCurrent"_s);
         std::printf("window load: %.3f s wall, %.3f s CPU, %d list rows (%s)\n", loadMs / 1000.0,
                     loadCpu, rows, status ? qPrintable(status->text()) : "");
         std::printf("longest gap between events: %lld ms during the load, %lld ms at its end\n",
                     static_cast<long long>(gapDuring), static_cast<long long>(gapEnd));
+        // Where in the load the longest gap began tells a slow step (a
+        // large game, the files written at the end) from the machine.
+        std::printf("the longest gap during the load began %.3f s into it (%.0f %%); %d gaps "
+                    "over 50 ms; the status line said before it: %s\n",
+                    gapDuringAt / 1000.0, loadMs > 0 ? 100.0 * gapDuringAt / loadMs : 0.0, longGaps,
+                    qPrintable(gapDuringAfter));
     }
     {
         QElapsedTimer clock;
