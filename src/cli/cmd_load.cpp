@@ -31,12 +31,25 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     common.addTo(parser);
     const QCommandLineOption yes(u"yes"_s, u"Answers yes to every question."_s);
     parser.addOption(yes);
+    const QCommandLineOption threads(
+        u"threads"_s,
+        u"Loads with N threads (0: one per core; default: the setting load_threads)."_s, u"N"_s);
+    parser.addOption(threads);
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
         return *code;
 
     Session session;
     if (!common.prepare(parser, session, err))
         return 2;
+    if (parser.isSet(threads)) {
+        bool ok = false;
+        const int n = parser.value(threads).toInt(&ok);
+        if (!ok || n < 0) {
+            err << "Not a number of threads: " << parser.value(threads) << Qt::endl;
+            return 2;
+        }
+        session.settings.load_threads = n;
+    }
 
     session.idList = LoadTextFile(session.programFolder + u"gamelist.txt"_s);
     session.substitutions = LoadChanges(session.settings.dataPath(session.settings.change));

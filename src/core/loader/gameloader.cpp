@@ -9,12 +9,14 @@
 #include "loader/idlistline.h"
 #include "loader/personalcollection.h"
 #include "loader/playfiles.h"
+#include "loader/readahead.h"
 #include "loader/resultfile.h"
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
 #include "loader/sidefiles.h"
 #include "loader/tables.h"
 #include "site/cache.h"
+#include "site/cacheddocument.h"
 #include "site/cachenames.h"
 #include "site/downloader.h"
 #include "site/endpoints.h"
@@ -59,6 +61,12 @@ std::optional<qint64> gameIdOf(QStringView item)
     if (!id || *id <= 0)
         return std::nullopt;
     return *id;
+}
+
+// The root element of a game document of the genre.
+const char *gameRootName(Genre genre)
+{
+    return genre == Genre::RPGs ? "items" : "boardgames";
 }
 
 QString statusText(int index, int count, const QString &lastName, qint64 id)
@@ -106,6 +114,12 @@ struct GameLoader::RunState
     const SanitiseOptions sanitise;
     GameExtractor extractor;
     TDMXML xml;
+    // Documents read and parsed ahead on worker threads; null where each
+    // game's document is fetched in turn (single-call batches, files only).
+    std::unique_ptr<DocumentReadAhead> readAhead;
+    // Cache files this run downloaded or deleted: what was read ahead of
+    // them may be out of date.
+    QSet<QString> touchedFiles;
     bool filtering = false;
     QString lastName;
     int added = 0;
@@ -178,6 +192,8 @@ LoadOutcome GameLoader::run(bool singleCall)
     // not again for every game.
     state.gameCacheFolder = CacheFolder(xmlFolder);
     state.filtering = settings.filtered && !m_session.gameFilter.isEmpty() && m_filter;
+    if (!(singleCall && !settings.price) && !settings.only_files)
+        planReadAhead(state);
 
     try {
         for (int i = 0; i < state.count; ++i) {
@@ -186,6 +202,8 @@ LoadOutcome GameLoader::run(bool singleCall)
             if (!m_run.inProgress())
                 return stopped(state, i);
             loadGame(state, i);
+            if (state.readAhead)
+                state.readAhead->release(i);
             m_run.processEvents();
         }
     } catch (const DownloadError &e) {
@@ -252,6 +270,23 @@ void GameLoader::planBatches(RunState &state) const
     }
 }
 
+void GameLoader::planReadAhead(RunState &state) const
+{
+    const Settings &settings = state.settings;
+    QStringList files;
+    files.reserve(state.count);
+    for (const QString &text : state.lines) {
+        const auto id = gameIdOf(FirstCommaItem(text));
+        const bool skip =
+            !id || (settings.newgames && state.oldIds.contains(*id)) || *id == kNeverLoadedId;
+        files.append(skip ? QString()
+                          : XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, *id));
+    }
+    state.readAhead = std::make_unique<DocumentReadAhead>(
+        std::move(files), gameRootName(settings.genre),
+        DocumentReadAhead::WorkerThreadsFor(settings.load_threads));
+}
+
 void GameLoader::loadGame(RunState &state, int index)
 {
     const Settings &settings = state.settings;
@@ -300,29 +335,54 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         url = gameUrl(QString::number(id));
         file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
     }
-    // Only a game document enters the cache: not an error page, an HTML
-    // page sent as a success, or the site's "try later" answer.
-    const char *root = settings.genre == Genre::RPGs ? "items" : "boardgames";
-    const bool available = FetchCached(m_downloader, url, file, settings, [root](const QString &f) {
-        return IsXmlDocumentOf(f, root);
-    });
-    // In UTC: the mark is only compared with file times, and the local
-    // time would look up the time zone for every game.
-    m_session.timeStart = QDateTime::currentDateTimeUtc();
-    if (!available) {
-        // A stopped download is no failure of the game; in airplane mode a
-        // game missing from the cache was never asked for.
-        if (m_run.inProgress() && !settings.airplane_mode)
-            passOver(state, id, nullptr);
-        return;
+    const char *idAttribute = genreConstants(settings.genre).idAttribute;
+    // A document read ahead stands for the file when the file, as it was
+    // read, would have been reused as it is: present, fresh, the asked
+    // document and well-formed. Anything else takes the steps below, which
+    // may download, ask or retry.
+    const CachedDocument *ready = nullptr;
+    if (state.readAhead && !state.touchedFiles.contains(file)) {
+        ready = state.readAhead->take(index, [this] {
+            m_run.processEvents();
+            return m_run.inProgress();
+        });
+        if (!m_run.inProgress())
+            return;
+        if (ready && !(ready->file == file && ready->parsed && ready->size > 0 &&
+                       IsCacheTimeFresh(ready->modified, settings)))
+            ready = nullptr;
     }
-    ++state.obtained;
-    state.transientInRow = 0;
-    if (settings.only_files)
-        return;
-    const pugi::xml_node game =
-        state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
-                              settings.save_unicode, genreConstants(settings.genre).idAttribute);
+    pugi::xml_node game;
+    if (ready) {
+        m_session.timeStart = QDateTime::currentDateTimeUtc();
+        ++state.obtained;
+        state.transientInRow = 0;
+        game = FindGameElement(ready->doc.document_element(), id, idAttribute);
+    } else {
+        state.touchedFiles.insert(file);
+        // Only a game document enters the cache: not an error page, an HTML
+        // page sent as a success, or the site's "try later" answer.
+        const char *root = gameRootName(settings.genre);
+        const bool available =
+            FetchCached(m_downloader, url, file, settings,
+                        [root](const QString &f) { return IsXmlDocumentOf(f, root); });
+        // In UTC: the mark is only compared with file times, and the local
+        // time would look up the time zone for every game.
+        m_session.timeStart = QDateTime::currentDateTimeUtc();
+        if (!available) {
+            // A stopped download is no failure of the game; in airplane mode
+            // a game missing from the cache was never asked for.
+            if (m_run.inProgress() && !settings.airplane_mode)
+                passOver(state, id, nullptr);
+            return;
+        }
+        ++state.obtained;
+        state.transientInRow = 0;
+        if (settings.only_files)
+            return;
+        game = state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
+                                     settings.save_unicode, idAttribute);
+    }
     const bool otherType =
         settings.skip_others &&
         QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;

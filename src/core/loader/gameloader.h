@@ -68,6 +68,7 @@ private:
     // else why not.
     QString startCheck(const QString &xmlFolder) const;
     void planBatches(RunState &state) const;
+    void planReadAhead(RunState &state) const;
     void loadGame(RunState &state, int index);
     void fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index);
     void passOver(RunState &state, qint64 id, const class DocumentUnavailable *reason) const;

@@ -168,6 +168,9 @@ struct Settings
     int wait = 2000;
     int reload = 0;
     bool airplane_mode = false;
+    // Threads that load games (reading and parsing cached documents); 0:
+    // one per core.
+    int load_threads = 0;
     bool engine_alt = false;
     // Defaults to off when the card program was found, on otherwise; the
     // settings reader applies that rule when the key is absent.

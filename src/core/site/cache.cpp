@@ -117,8 +117,14 @@ bool IsCacheFileFresh(const QString &file, const Settings &s, const QDateTime &n
     const QFileInfo info(file);
     if (!info.exists())
         return false;
-    const QDateTime modified = info.lastModified();
-    if (!modified.isValid())
+    return IsCacheTimeFresh(info.lastModified(), s, now);
+}
+
+bool IsCacheTimeFresh(const QDateTime &modified, const Settings &s, const QDateTime &now)
+{
+    if (!s.overxml)
+        return true;
+    if (s.reload <= 0 || !modified.isValid())
         return false;
     QDateTime midnight = now;
     midnight.setTime(QTime(0, 0));
@@ -129,21 +135,24 @@ bool FetchCached(Downloader &downloader, const QString &url, const QString &file
                  const DocumentCheck &isDocument)
 {
     bool available = false;
+    bool checked = false; // the file as it is now passed the check
     const QFileInfo info(file);
     // The size first: one look at the file then answers both questions.
     const qint64 size = info.size();
     if (info.exists()) {
-        if (size > 0)
+        if (size > 0) {
             // Unless cached documents are to be renewed every cached file
             // counts; asking would only read the clock and the time zone.
             available =
                 (!s.overxml || IsCacheFileFresh(file, s)) && (!isDocument || isDocument(file));
-        else
+            checked = available;
+        } else {
             available = downloader.GetInetFile(url, file, true, false);
+        }
     }
     if (!available)
         available = downloader.GetInetFile(url, file, true, false);
-    if (available && isDocument && !isDocument(file)) {
+    if (available && isDocument && !checked && !isDocument(file)) {
         QFile::remove(file);
         available = false;
     }
@@ -155,7 +164,11 @@ bool IsXmlDocumentOf(const QString &file, const char *rootName)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(64 * 1024);
+    return IsXmlDocumentHead(f.read(kDocumentHeadBytes), rootName);
+}
+
+bool IsXmlDocumentHead(QByteArrayView head, const char *rootName)
+{
     qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const auto skipBlanks = [&] {
         while (i < head.size() && uchar(head[i]) <= ' ')
@@ -167,12 +180,12 @@ bool IsXmlDocumentOf(const QString &file, const char *rootName)
         ++i;
     for (;;) {
         skipBlanks();
-        if (head.mid(i, 4) == "<!--") {
+        if (head.sliced(i).startsWith("<!--")) {
             const qsizetype end = head.indexOf("-->", i + 4);
             if (end < 0)
                 return false;
             i = end + 3;
-        } else if (head.mid(i, 2) == "<?" || head.mid(i, 2) == "<!") {
+        } else if (head.sliced(i).startsWith("<?") || head.sliced(i).startsWith("<!")) {
             const qsizetype end = head.indexOf('>', i + 2);
             if (end < 0)
                 return false;
@@ -181,8 +194,9 @@ bool IsXmlDocumentOf(const QString &file, const char *rootName)
             break;
         }
     }
-    const QByteArray name(rootName);
-    if (head.mid(i, 1 + name.size()) != '<' + name)
+    const QByteArrayView name(rootName);
+    const QByteArrayView rest = head.sliced(i);
+    if (!rest.startsWith('<') || !rest.sliced(1).startsWith(name))
         return false;
     const qsizetype after = i + 1 + name.size();
     return after < head.size() &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -15,6 +16,9 @@ struct Settings;
 // with it on, only when the file was modified at most `reload` days before
 // today's midnight (0 days: never).
 bool IsCacheFileFresh(const QString &file, const Settings &s,
+                      const QDateTime &now = QDateTime::currentDateTime());
+// The same for a file modified at the given time (already looked up).
+bool IsCacheTimeFresh(const QDateTime &modified, const Settings &s,
                       const QDateTime &now = QDateTime::currentDateTime());
 
 // Tells whether a file holds the document that was asked for.
@@ -34,6 +38,10 @@ bool FetchCached(Downloader &downloader, const QString &url, const QString &file
 // Only the start of the file is read; whether the rest is well-formed is the
 // document check's concern.
 bool IsXmlDocumentOf(const QString &file, const char *rootName);
+// The same test on the start of a file already read; kDocumentHeadBytes of
+// it are enough.
+bool IsXmlDocumentHead(QByteArrayView head, const char *rootName);
+inline constexpr qsizetype kDocumentHeadBytes = 64 * 1024;
 
 // True when the file starts (after blanks and a byte-order mark) with "{" or
 // "[": a JSON answer rather than an error or "try later" page.

@@ -159,17 +159,21 @@ pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL
     if (!readable)
         return {};
 
-    const pugi::xml_node root = ChildNodeZero();
+    return FindGameElement(ChildNodeZero(), iID, idAttribute);
+}
+
+pugi::xml_node FindGameElement(pugi::xml_node root, qint64 id, const char *idAttribute)
+{
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        if (iID == 0)
+        if (id == 0)
             return child;
-        const pugi::xml_attribute id = child.attribute(idAttribute);
-        if (!id)
+        const pugi::xml_attribute attribute = child.attribute(idAttribute);
+        if (!attribute)
             continue;
-        const std::optional<int> value = ParseInteger(QString::fromUtf8(id.value()));
-        if (value && *value == iID)
+        const std::optional<int> value = ParseInteger(QString::fromUtf8(attribute.value()));
+        if (value && *value == id)
             return child;
     }
     return {};

@@ -37,6 +37,10 @@ XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file);
 // next; the document refers to the buffer, which must outlive its use.
 XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file, QByteArray &buffer);
 
+// The element under root whose idAttribute is id (the first element for id
+// 0); a null node when there is none.
+pugi::xml_node FindGameElement(pugi::xml_node root, qint64 id, const char *idAttribute);
+
 // Access to the one shared XML document the readers work on.
 //
 // Every node handed out belongs to the shared document and becomes invalid

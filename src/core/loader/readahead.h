@@ -1,0 +1,66 @@
+#pragma once
+
+#include "site/cacheddocument.h"
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tabulon {
+
+// Reads and parses the cached documents of a run ahead of the loader, on
+// worker threads. The loader still takes them one by one in list order and
+// decides on its own thread whether a document can be used; the workers
+// only read files and parse them, they touch nothing else.
+//
+// With no worker threads the documents are read when they are taken, so a
+// run on one thread goes through the same steps.
+class DocumentReadAhead
+{
+public:
+    // files[i] is the cached file of line i, empty where the line needs no
+    // document read; rootName is the element a game document starts with.
+    DocumentReadAhead(QStringList files, const char *rootName, int workerThreads);
+    ~DocumentReadAhead();
+    DocumentReadAhead(const DocumentReadAhead &) = delete;
+    DocumentReadAhead &operator=(const DocumentReadAhead &) = delete;
+
+    // Line index's document, read and parsed; null for a line without a file
+    // or when keepWaiting (asked every few milliseconds while a worker is
+    // still at it) says no more. The document stays valid until release.
+    const CachedDocument *take(int index, const std::function<bool()> &keepWaiting);
+    // The loader is done with every line up to index: their slots may take
+    // the next documents.
+    void release(int index);
+
+    // Threads that read ahead for a run of the given setting (0: one for
+    // each core the machine has; the loader's own thread counts as one).
+    static int WorkerThreadsFor(int threadSetting);
+
+private:
+    struct Slot
+    {
+        int index = -1;
+        bool ready = false;
+        CachedDocument document;
+    };
+    void work();
+
+    const QStringList m_files;
+    const char *const m_rootName;
+    std::vector<Slot> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_workCv;  // a slot was freed, or the end
+    std::condition_variable m_readyCv; // a document is ready
+    int m_next = 0;                    // the next line a worker reads
+    int m_released = 0;                // lines below this are done with
+    bool m_quit = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace tabulon
