@@ -9,7 +9,8 @@
 // when DIR/result.txt exists (a load of the same folder: tabulon-cli load
 // --airplane --home DIR) the alternate result is timed on its lines. Files are
 // written into a temporary folder. Each figure is the median of N runs
-// (default 5).
+// (default 5); the least CPU time of them is shown too, as it is the one least
+// disturbed by other work on the machine.
 
 #include "common/textfile.h"
 #include "common/textutil.h"
@@ -175,7 +176,8 @@ struct Figures
 
 void print(const char *what, const Figures &f, qsizetype bytes = -1)
 {
-    std::printf("%-24s %9.1f ms %9.1f ms", what, median(f.wall), median(f.cpu));
+    std::printf("%-24s %9.1f ms %9.1f ms %9.1f ms", what, median(f.wall), median(f.cpu),
+                *std::min_element(f.cpu.begin(), f.cpu.end()));
     if (bytes >= 0)
         std::printf(" %12lld", qlonglong(bytes));
     std::printf("\n");
@@ -241,7 +243,7 @@ int main(int argc, char **argv)
         alt.add(timer);
     }
 
-    std::printf("%-24s %12s %12s %12s\n", "", "wall", "CPU", "bytes");
+    std::printf("%-24s %12s %12s %12s %12s\n", "", "wall", "CPU", "least CPU", "bytes");
     print("recording", recording);
     for (int file = 0; file < RunTables::kFileCount; ++file)
         print(qPrintable(RunTables::fileName(file)), perFile[file], fileSizes[file]);

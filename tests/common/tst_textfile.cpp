@@ -145,6 +145,36 @@ private slots:
         QCOMPARE(ToAscii(text), ascii);
     }
 
+    // Text appended to a buffer in place comes out as Qt's UTF-8 and the
+    // best fit by code points would make it, broken pairs and repeats too.
+    void appendedEncodings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("ascii");
+        const QChar high(0xD83D);
+        const QChar low(0xDE00);
+        QTest::addRow("plain") << QString("a,\"b\"") << QByteArray("a,\"b\"");
+        QTest::addRow("two and three bytes") << QString("éΔ日é") << QByteArray("e??e");
+        QTest::addRow("pair") << QString("x") + high + low + "é" << QByteArray("x?e");
+        QTest::addRow("half pair at the end") << QString("é") + high << QByteArray("e?");
+        QTest::addRow("half pair at the start") << QString(low) + "é" << QByteArray("?e");
+        QTest::addRow("halves swapped") << QString(low) + high << QByteArray("??");
+        QTest::addRow("empty") << QString() << QByteArray();
+    }
+    void appendedEncodings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, ascii);
+        for (int round = 0; round < 2; ++round) {
+            QByteArray utf8("x");
+            AppendUtf8(utf8, text);
+            QCOMPARE(utf8, "x" + text.toUtf8());
+            QByteArray seven("x");
+            AppendAscii(seven, text);
+            QCOMPARE(seven, "x" + ascii);
+        }
+    }
+
     void atomicWriteFailureKeepsOldFile()
     {
         test::TempFolder folder;

@@ -108,16 +108,33 @@ private slots:
     {
         RunTables t;
         const QList<QPair<qint64, qint64>> links = {
-            {13, 926},        {1, 3926},         {13, 926},       {0, 0},  {13, -7},  {13, 7},
-            {13, -7},         {4294967309, 1},   {4294967309, 1}, {13, 1}, {926, 13}, {1, 3926},
-            {13, 2147483647}, {13, -2147483648},
+            {13, 926},        {1, 3926},         {13, 926},        {0, 0},
+            {13, -7},         {13, 7},           {13, -7},         {4294967309, 1},
+            {4294967309, 1},  {13, 1},           {926, 13},        {1, 3926},
+            {13, 2147483647}, {13, -2147483648}, {-1, -1},         {-1, -1},
+            {-2147483648, 1}, {2147483648, 1},   {-2147483648, 1},
         };
         for (const auto &[game, item] : links)
             t.RecordItem(RunTables::Named::Mechanic, item, u"M"_s, game);
-        QCOMPARE(linesOf(t, u"tbGameMech.txt"_s),
-                 (QStringList{u"IDGame,IDMech"_s, u"13,926"_s, u"1,3926"_s, u"0,0"_s, u"13,-7"_s,
-                              u"13,7"_s, u"4294967309,1"_s, u"13,1"_s, u"926,13"_s,
-                              u"13,2147483647"_s, u"13,-2147483648"_s}));
+        QCOMPARE(
+            linesOf(t, u"tbGameMech.txt"_s),
+            (QStringList{u"IDGame,IDMech"_s, u"13,926"_s, u"1,3926"_s, u"0,0"_s, u"13,-7"_s,
+                         u"13,7"_s, u"4294967309,1"_s, u"13,1"_s, u"926,13"_s, u"13,2147483647"_s,
+                         u"13,-2147483648"_s, u"-1,-1"_s, u"-2147483648,1"_s, u"2147483648,1"_s}));
+
+        // A large run, every link met twice and in between others.
+        RunTables many;
+        QStringList expected{u"IDGame,IDDesi"_s};
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int game = 1; game <= 3000; ++game) {
+                for (int item : {game % 7, 100000 + game}) {
+                    many.RecordItem(RunTables::Named::Designer, item, u"D"_s, game);
+                    if (pass == 0)
+                        expected << QString::number(game) + u',' + QString::number(item);
+                }
+            }
+        }
+        QCOMPARE(linesOf(many, u"tbGameDesi.txt"_s), expected);
     }
 
     void expansionPairOnce_data()

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cstring>
 
 namespace tabulon {
@@ -200,13 +201,94 @@ QStringList LoadTextFile(const QString &fileName, bool *ok)
     return SplitLines(DecodeText(f.readAll()));
 }
 
-QByteArray ToAscii(const QString &text)
+namespace {
+
+QByteArray toAsciiByCodePoints(QStringView text)
 {
     QByteArray out;
     out.reserve(text.size());
     const QList<uint> codes = text.toUcs4();
     for (uint c : codes)
         out += c < 128 ? char(c) : asciiFor(char32_t(c));
+    return out;
+}
+
+// asciiFor of a character outside the surrogates, worked out once per
+// character: the decomposition it takes costs far more than a lookup, and
+// the same few accented letters come back on every line. Any thread may
+// fill in a character; they all write the same value.
+char knownAsciiFor(char16_t c)
+{
+    static std::atomic<char> known[0x10000]; // 0: not worked out yet
+    char ascii = known[c].load(std::memory_order_relaxed);
+    if (ascii == 0) {
+        ascii = asciiFor(char32_t(c));
+        known[c].store(ascii, std::memory_order_relaxed);
+    }
+    return ascii;
+}
+
+} // namespace
+
+void AppendAscii(QByteArray &out, QStringView text)
+{
+    const qsizetype from = out.size();
+    out.resize(from + text.size());
+    char *to = out.data() + from;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *to++ = char(c);
+        } else if (!QChar::isSurrogate(c)) {
+            *to++ = knownAsciiFor(c);
+        } else {
+            // Pairs and broken halves go by code points, as a whole.
+            out.resize(from);
+            out += toAsciiByCodePoints(text);
+            return;
+        }
+    }
+}
+
+void AppendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype from = out.size();
+    out.resize(from + 3 * text.size()); // a pair takes 4 bytes for 2 units
+    char *const start = out.data();
+    auto *to = reinterpret_cast<uchar *>(start + from);
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *to++ = uchar(c);
+        } else if (c < 0x800) {
+            *to++ = uchar(0xC0 | (c >> 6));
+            *to++ = uchar(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *to++ = uchar(0xE0 | (c >> 12));
+            *to++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *to++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *to++ = uchar(0xF0 | (u >> 18));
+            *to++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *to++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *to++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            // Half a pair: what becomes of it is left to Qt's encoder.
+            out.resize(from);
+            out += text.toUtf8();
+            return;
+        }
+    }
+    out.resize(reinterpret_cast<char *>(to) - start);
+}
+
+QByteArray ToAscii(const QString &text)
+{
+    QByteArray out;
+    AppendAscii(out, text);
     return out;
 }
 
@@ -257,7 +339,7 @@ QByteArray EncodeLines(const QStringList &lines, bool unicode)
     if (unicode)
         out += "\xEF\xBB\xBF";
     for (const QString &line : lines) {
-        out += unicode ? line.toUtf8() : ToAscii(line);
+        AppendEncoded(out, line, unicode);
         out += "\r\n";
     }
     return out;
@@ -283,7 +365,7 @@ bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicod
     if (unicode)
         out += "\xEF\xBB\xBF";
     for (const QString &line : lines) {
-        out += unicode ? line.toUtf8() : ToAscii(line);
+        AppendEncoded(out, line, unicode);
         out += "\r\n";
         if (out.size() >= kChunk) {
             if (f.write(out) != out.size())

@@ -62,6 +62,18 @@ QStringList LoadTextFile(const QString &fileName, bool *ok = nullptr);
 // Seven-bit ASCII with best-fit transliteration: accented Latin letters
 // become their base letters, other characters "?".
 QByteArray ToAscii(const QString &text);
+// The same bytes as ToAscii and QString::toUtf8, appended to out without a
+// copy of their own.
+void AppendAscii(QByteArray &out, QStringView text);
+void AppendUtf8(QByteArray &out, QStringView text);
+// The text in a file's encoding: UTF-8 when unicode, else seven-bit ASCII.
+inline void AppendEncoded(QByteArray &out, QStringView text, bool unicode)
+{
+    if (unicode)
+        AppendUtf8(out, text);
+    else
+        AppendAscii(out, text);
+}
 // The bytes of the lines as written: CR LF after every line; unicode gives
 // UTF-8 with a byte-order mark, otherwise seven-bit ASCII.
 QByteArray EncodeLines(const QStringList &lines, bool unicode);

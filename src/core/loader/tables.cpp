@@ -12,7 +12,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <limits>
 
 namespace tabulon {
 
@@ -68,23 +70,6 @@ void appendNumber(QByteArray &out, qint64 value)
     out.append(digits, end - digits);
 }
 
-// The text in the file's encoding. Most names are plain ASCII, which both
-// encodings keep as it is.
-void appendText(QByteArray &out, QStringView text, bool unicode)
-{
-    const qsizetype from = out.size();
-    out.resize(from + text.size());
-    char *to = out.data() + from;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out.resize(from);
-            out += unicode ? text.toUtf8() : ToAscii(text.toString());
-            return;
-        }
-        *to++ = char(c.unicode());
-    }
-}
-
 void appendHeader(QByteArray &out, const char *header, bool unicode)
 {
     if (unicode)
@@ -108,14 +93,15 @@ void RunTables::NamedTable::add(qint64 id, const QString &name)
         return;
     }
     qsizetype at = *found;
-    for (qsizetype i = at; i >= 0; i = rows[i].nextSameId) {
-        if (rows[i].name == name)
+    for (qsizetype i = at; i >= 0; i = rows.at(i).nextSameId) {
+        // Compared as views, which is a plain comparison of the units.
+        if (QStringView(rows.at(i).name) == QStringView(name))
             return;
         at = i;
     }
     const QString folded = QuotedForm(name).toCaseFolded();
-    for (qsizetype i = *found; i >= 0; i = rows[i].nextSameId) {
-        const Row &row = rows[i];
+    for (qsizetype i = *found; i >= 0; i = rows.at(i).nextSameId) {
+        const Row &row = rows.at(i);
         if (row.folded.isEmpty())
             row.folded = QuotedForm(row.name).toCaseFolded();
         if (row.folded == folded)
@@ -125,13 +111,49 @@ void RunTables::NamedTable::add(qint64 id, const QString &name)
     rows.append({id, name, folded, -1});
 }
 
+bool RunTables::PairTable::insertKey(quint64 key)
+{
+    if (2 * (used + 1) > qsizetype(keys.size())) {
+        // Grown to twice the size (at least 1024 places) so that at most half
+        // are used and a search ends after a few probes.
+        std::vector<quint64> old(std::max<size_t>(1024, 2 * keys.size()), kEmpty);
+        old.swap(keys);
+        shift = 64 - std::countr_zero(keys.size());
+        used = 0;
+        for (quint64 k : old) {
+            if (k != kEmpty)
+                insertKey(k);
+        }
+    }
+    const size_t mask = keys.size() - 1;
+    // Fibonacci hashing: the top bits of the product spread nearby IDs.
+    for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift);; i = (i + 1) & mask) {
+        if (keys[i] == key)
+            return false;
+        if (keys[i] == kEmpty) {
+            keys[i] = key;
+            ++used;
+            return true;
+        }
+    }
+}
+
 void RunTables::PairTable::add(qint64 first, qint64 second)
 {
-    const IdPair pair{first, second};
-    const qsizetype before = seen.size();
-    seen.insert(pair);
-    if (seen.size() > before)
-        rows.append(pair);
+    auto fits = [](qint64 id) {
+        return id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max();
+    };
+    bool added;
+    const quint64 key = (quint64(quint32(first)) << 32) | quint32(second);
+    if (fits(first) && fits(second) && key != kEmpty) {
+        added = insertKey(key);
+    } else {
+        const qsizetype before = others.size();
+        others.insert({first, second});
+        added = others.size() > before;
+    }
+    if (added)
+        rows.append({first, second});
 }
 
 RunTables::RunTables()
@@ -260,7 +282,7 @@ void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
         appendHeader(out, "Tag,Count", unicode);
         for (const TagCount *t : tags) {
             out += '"';
-            appendText(out, t->text, unicode);
+            AppendEncoded(out, t->text, unicode);
             out += "\",";
             appendNumber(out, t->count);
             out += "\r\n";
@@ -276,9 +298,9 @@ void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
             if (row.name.contains(u'"')) {
                 quoted = row.name;
                 quoted.replace(u'"', u'\'');
-                appendText(out, quoted, unicode);
+                AppendEncoded(out, quoted, unicode);
             } else {
-                appendText(out, row.name, unicode);
+                AppendEncoded(out, row.name, unicode);
             }
             out += "\"\r\n";
         }
@@ -299,7 +321,7 @@ void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
             out += ',';
             appendNumber(out, row.linked);
             out += ",\"";
-            appendText(out, DecodeForTable(row.text, true), unicode);
+            AppendEncoded(out, DecodeForTable(row.text, true), unicode);
             out += "\"\r\n";
         }
         break;
@@ -307,7 +329,7 @@ void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
         if (unicode)
             out += "\xEF\xBB\xBF";
         for (const QString &line : m_votes) {
-            appendText(out, line, unicode);
+            AppendEncoded(out, line, unicode);
             out += "\r\n";
         }
         break;
@@ -356,6 +378,7 @@ namespace {
 struct AltGroup
 {
     qsizetype field;
+    qsizetype slot = 0; // where the line's field is kept while the line is done
     QString separator;
     QStringList names;                       // trimmed, in column order
     QHash<QString, QList<qsizetype>> byName; // name -> its columns (names can repeat)
@@ -373,17 +396,22 @@ struct AltGroup
 // the separators, and a name without the separator in it cannot span more
 // than one piece. When occurrences overlap, or for names that hold the
 // separator, the substring test itself decides.
-void markGroup(const AltGroup &group, QStringView field, char *flags)
+// wrapped and cuts are scratch space, kept from line to line.
+void markGroup(const AltGroup &group, QStringView field, char *flags, QString &wrapped,
+               QList<qsizetype> &cuts)
 {
     const QString &sep = group.separator;
-    const QString wrapped = sep + field + sep;
+    wrapped.resize(0);
+    wrapped += sep;
+    wrapped += field;
+    wrapped += sep;
     auto bySubstring = [&](qsizetype column) {
         const QString needle = sep + group.names.at(column) + sep;
         if (wrapped.contains(needle))
             flags[2 * column + 1] = '1';
     };
 
-    QList<qsizetype> cuts;
+    cuts.resize(0);
     bool overlapping = sep.isEmpty();
     for (qsizetype at = wrapped.indexOf(sep); !overlapping && at >= 0;
          at = wrapped.indexOf(sep, at + 1)) {
@@ -397,8 +425,9 @@ void markGroup(const AltGroup &group, QStringView field, char *flags)
     }
     for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
         const qsizetype from = cuts[i] + sep.size();
-        const auto found =
-            group.byName.constFind(QStringView(wrapped).mid(from, cuts[i + 1] - from).toString());
+        // A key that only points into the text: looked up without a copy.
+        const auto found = group.byName.constFind(
+            QString::fromRawData(wrapped.constData() + from, cuts[i + 1] - from));
         if (found == group.byName.constEnd())
             continue;
         for (qsizetype column : *found)
@@ -413,6 +442,7 @@ void markGroup(const AltGroup &group, QStringView field, char *flags)
 bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
                     const RunTables &tables, const Settings &settings, QString *error)
 {
+    constexpr qsizetype kFlushSize = 1 << 20;
     if (slResult.isEmpty() || resultFileName.isEmpty())
         return true;
 
@@ -442,7 +472,7 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
         // A list without the kind's field has nothing to test against.
         if (field < 0)
             continue;
-        AltGroup group{field, kind.separator, {}, {}, {}};
+        AltGroup group{field, 0, kind.separator, {}, {}, {}};
         const QStringList names = tables.namedNames(kind.table);
         group.names.reserve(names.size());
         for (const QString &name : names) {
@@ -459,6 +489,28 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
         columnCount += group.names.size();
         groups.append(std::move(group));
     }
+
+    // The fields the groups test, in line order, read in one pass per line.
+    QList<qsizetype> fields;
+    for (const AltGroup &group : groups)
+        fields.append(group.field);
+    std::sort(fields.begin(), fields.end());
+    for (AltGroup &group : groups)
+        group.slot = std::lower_bound(fields.begin(), fields.end(), group.field) - fields.begin();
+    QList<QString> fieldTexts(fields.size());
+    auto readFields = [&](QStringView line) {
+        CommaTextReader reader(line);
+        qsizetype next = 0;
+        for (qsizetype current = 0; next < fields.size() && reader.next(); ++current) {
+            if (current == fields[next]) {
+                fieldTexts[next].resize(0);
+                fieldTexts[next] += reader.item();
+                ++next;
+            }
+        }
+        for (; next < fields.size(); ++next)
+            fieldTexts[next].resize(0);
+    };
 
     // The file can hold thousands of columns for each of thousands of games:
     // it goes to disk line by line instead of being built in memory first.
@@ -479,36 +531,43 @@ bool WriteAltResult(const QStringList &slResult, const QString &resultFileName,
     QByteArray noFlags(2 * columnCount, '0');
     for (qsizetype i = 0; i < columnCount; ++i)
         noFlags[2 * i] = ',';
-    QByteArray flags;
+    QString wrapped;
+    QList<qsizetype> cuts;
     QByteArray bytes;
+    bytes.reserve(kFlushSize + 64 * 1024);
     if (unicode)
         bytes += "\xEF\xBB\xBF";
-    appendText(bytes, header, unicode);
+    AppendEncoded(bytes, header, unicode);
     bytes += "\r\n";
     for (qsizetype i = 1; i < slResult.size(); ++i) {
         const QString &line = slResult.at(i);
         // A blank line is no game: flags there would make it look like one.
         if (line.isEmpty() || groups.isEmpty()) {
-            appendText(bytes, line, unicode);
+            AppendEncoded(bytes, line, unicode);
         } else {
-            flags = noFlags;
-            char *groupFlags = flags.data();
+            // The flags are ASCII and encode to the same bytes on their own,
+            // so they are set in place after the line's bytes; unless the
+            // line ends in half a surrogate pair that they would complete or
+            // not.
+            const bool halfPairAtEnd = line.back().isHighSurrogate();
+            if (!halfPairAtEnd)
+                AppendEncoded(bytes, line, unicode);
+            const qsizetype flagsAt = bytes.size();
+            bytes += noFlags;
+            char *groupFlags = bytes.data() + flagsAt;
+            readFields(line);
             for (const AltGroup &group : groups) {
-                markGroup(group, CommaTextItem(line, group.field), groupFlags);
+                markGroup(group, fieldTexts[group.slot], groupFlags, wrapped, cuts);
                 groupFlags += 2 * group.names.size();
             }
-            // The flags are ASCII and encode to the same bytes on their own,
-            // unless the line ends in half a surrogate pair that they would
-            // complete or not.
-            if (!line.back().isHighSurrogate()) {
-                appendText(bytes, line, unicode);
-                bytes += flags;
-            } else {
-                appendText(bytes, QString(line + QString::fromLatin1(flags)), unicode);
+            if (halfPairAtEnd) {
+                const QString flags = QString::fromLatin1(bytes.mid(flagsAt));
+                bytes.resize(flagsAt);
+                AppendEncoded(bytes, QString(line + flags), unicode);
             }
         }
         bytes += "\r\n";
-        if (bytes.size() >= 1 << 20) {
+        if (bytes.size() >= kFlushSize) {
             if (file.write(bytes) != bytes.size())
                 return fail();
             bytes.resize(0); // keeps the capacity for the next chunk

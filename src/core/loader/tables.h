@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace tabulon {
 
@@ -87,8 +88,16 @@ private:
     struct PairTable
     {
         QList<IdPair> rows;
-        QSet<IdPair> seen;
+        // The pairs seen so far. Both IDs of a pair from the site fit 32 bits:
+        // such a pair is one 64-bit key in an open-addressed table (empty
+        // places hold kEmpty); any other pair goes to the plain set.
+        static constexpr quint64 kEmpty = ~quint64(0);
+        std::vector<quint64> keys;
+        qsizetype used = 0;
+        int shift = 64;
+        QSet<IdPair> others;
         void add(qint64 first, qint64 second);
+        bool insertKey(quint64 key);
     };
     struct RelatedRow
     {
