@@ -261,12 +261,20 @@ void RunTables::appendFile(int file, bool unicode, QByteArray &out) const
 {
     const FileEntry entry = fileEntry(file);
     auto appendPairs = [&](const QList<IdPair> &rows) {
+        // Written through a pointer into room made for the longest rows
+        // (two 20-character numbers, a comma and CR LF), then cut to size.
+        const qsizetype from = out.size();
+        out.resize(from + rows.size() * 43);
+        char *const start = out.data();
+        char *to = start + from;
         for (const IdPair &row : rows) {
-            appendNumber(out, row.first);
-            out += ',';
-            appendNumber(out, row.second);
-            out += "\r\n";
+            to = std::to_chars(to, to + 20, row.first).ptr;
+            *to++ = ',';
+            to = std::to_chars(to, to + 20, row.second).ptr;
+            *to++ = '\r';
+            *to++ = '\n';
         }
+        out.resize(to - start);
     };
     switch (entry.source) {
     case Source::Tags: {
