@@ -310,21 +310,45 @@ void GameExtractor::clear()
         n.clear();
     m_marks.fill(MarkNo);
     m_tags = {};
+    m_records.clear();
 }
 
 void GameExtractor::ExtractGame(pugi::xml_node game, qint64 id, const IdListLine &line,
                                 const PersonalCollection *personal, int lineIndex)
+{
+    ReadGame(game, id, line, personal, lineIndex);
+    RecordGame();
+}
+
+void GameExtractor::RecordGame()
+{
+    if (m_settings.download_tag) {
+        m_tags = m_side.tags(m_id);
+        m_tables.CountTags(m_tags.site);
+    }
+    for (const TableRecord &r : m_records) {
+        switch (r.kind) {
+        case TableRecord::Item:
+            m_tables.RecordItem(Named(r.subKind), r.first, r.text, r.second);
+            break;
+        case TableRecord::Expansion:
+            m_tables.RecordExpansion(r.first, r.second);
+            break;
+        case TableRecord::Related:
+            m_tables.RecordRelated(Related(r.subKind), r.first, r.second, r.text);
+            break;
+        }
+    }
+}
+
+void GameExtractor::ReadGame(pugi::xml_node game, qint64 id, const IdListLine &line,
+                             const PersonalCollection *personal, int lineIndex)
 {
     clear();
     m_id = id;
     m_idText = QString::number(id);
     m_line = line;
     m_personal = personal;
-
-    if (m_settings.download_tag) {
-        m_tags = m_side.tags(id);
-        m_tables.CountTags(m_tags.site);
-    }
 
     for (pugi::xml_node child = game.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element)
@@ -459,7 +483,7 @@ void GameExtractor::addNamed(int kind, const QString &name, std::optional<int> i
 {
     m_lists[size_t(kind)].append(name);
     if (itemId)
-        m_tables.RecordItem(Named(kind), *itemId, name, m_id);
+        m_records.push_back({TableRecord::Item, quint8(kind), *itemId, m_id, name});
 }
 
 void GameExtractor::readPerson(int kind, pugi::xml_node element)
@@ -494,10 +518,10 @@ void GameExtractor::readExpansionLink(pugi::xml_node element)
     const QString linkedId = QString::number(*linked);
     if (!IsInbound(element)) {
         m_expansionIds.append(linkedId);
-        m_tables.RecordExpansion(m_id, *linked);
+        m_records.push_back({TableRecord::Expansion, 0, m_id, *linked, {}});
     } else {
         m_baseIds.append(linkedId);
-        m_tables.RecordExpansion(*linked, m_id);
+        m_records.push_back({TableRecord::Expansion, 0, *linked, m_id, {}});
         m_baseNames.append(clean(text));
     }
 }
@@ -513,7 +537,7 @@ void GameExtractor::readRelated(pugi::xml_node element, int inboundKind, int out
     const QString raw = Utf8(text);
     m_relatedIds[size_t(kind)].append(linkedId);
     m_relatedNames[size_t(kind)].append(raw);
-    m_tables.RecordRelated(Related(kind), m_id, *linked, raw);
+    m_records.push_back({TableRecord::Related, quint8(kind), m_id, *linked, raw});
 }
 
 void GameExtractor::readPrice(pugi::xml_node history)

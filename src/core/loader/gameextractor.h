@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tabulon {
 
@@ -50,6 +51,15 @@ public:
     // position, where its collection entry usually sits.
     void ExtractGame(pugi::xml_node game, qint64 id, const IdListLine &line,
                      const PersonalCollection *personal, int lineIndex);
+    // ExtractGame in two steps. ReadGame works out the values from the
+    // document alone and touches neither the tables nor the side data, so
+    // extractors of one run may read games on several threads at once
+    // (the document and the collection are only read); RecordGame, on the
+    // run's own thread and in list order, then asks for the tags and
+    // records the game's links in the tables.
+    void ReadGame(pugi::xml_node game, qint64 id, const IdListLine &line,
+                  const PersonalCollection *personal, int lineIndex);
+    void RecordGame();
     // The result line of the game last extracted, one value per result
     // field (ResultFieldNames of the same columns). Asks the side data for
     // pictures, votes, plays and languages.
@@ -176,6 +186,16 @@ private:
     std::array<QString, kNumericFieldCount> m_numbers;
     std::array<Mark, kMaxPlayers> m_marks{};
     GameSideData::Tags m_tags;
+    // What ReadGame found for the tables, in document order, for RecordGame.
+    struct TableRecord
+    {
+        enum Kind : quint8 { Item, Expansion, Related } kind;
+        quint8 subKind; // the named or related table
+        qint64 first;
+        qint64 second;
+        QString text;
+    };
+    std::vector<TableRecord> m_records;
 };
 
 } // namespace tabulon

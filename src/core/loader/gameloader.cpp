@@ -114,8 +114,18 @@ struct GameLoader::RunState
     const SanitiseOptions sanitise;
     GameExtractor extractor;
     TDMXML xml;
+    // What the read-ahead threads work with: the settings as the run began
+    // (the window may change its own meanwhile), each line's ID and parts,
+    // and per slot an extractor and whether it read the slot's game (1), or
+    // found none to read in its document (2).
+    std::unique_ptr<const Settings> readAheadSettings;
+    QList<qint64> plannedIds;
+    QList<IdListLine> plannedLines;
+    std::vector<std::unique_ptr<GameExtractor>> slotExtractors;
+    std::vector<char> slotRead;
     // Documents read and parsed ahead on worker threads; null where each
     // game's document is fetched in turn (single-call batches, files only).
+    // Declared after what its threads use, so it stops them first.
     std::unique_ptr<DocumentReadAhead> readAhead;
     // Cache files this run downloaded or deleted: what was read ahead of
     // them may be out of date.
@@ -272,19 +282,54 @@ void GameLoader::planBatches(RunState &state) const
 
 void GameLoader::planReadAhead(RunState &state) const
 {
-    const Settings &settings = state.settings;
+    state.readAheadSettings = std::make_unique<const Settings>(state.settings);
+    const Settings &settings = *state.readAheadSettings;
     QStringList files;
     files.reserve(state.count);
     for (const QString &text : state.lines) {
-        const auto id = gameIdOf(FirstCommaItem(text));
+        const IdListLine line = ParseIdListLine(text);
+        const auto id = gameIdOf(line.id());
         const bool skip =
             !id || (settings.newgames && state.oldIds.contains(*id)) || *id == kNeverLoadedId;
         files.append(skip ? QString()
                           : XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, *id));
+        state.plannedIds.append(id.value_or(0));
+        state.plannedLines.append(line);
     }
+    const char *idAttribute = genreConstants(settings.genre).idAttribute;
+    const bool skipOthers = settings.skip_others;
+    // Runs on the reading threads: only the document, the line and the
+    // slot's own extractor are touched.
+    auto readGame = [&state, idAttribute, skipOthers](int index, const CachedDocument &document,
+                                                      int slot) {
+        char read = 0;
+        if (document.parsed) {
+            const qint64 id = state.plannedIds.at(index);
+            const pugi::xml_node game =
+                FindGameElement(document.doc.document_element(), id, idAttribute);
+            const bool otherType =
+                skipOthers &&
+                QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
+            if (game && !otherType) {
+                state.slotExtractors[size_t(slot)]->ReadGame(game, id, state.plannedLines.at(index),
+                                                             state.personalData, index);
+                read = 1;
+            } else {
+                read = 2;
+            }
+        }
+        state.slotRead[size_t(slot)] = read;
+    };
+    const int workers = DocumentReadAhead::WorkerThreadsFor(settings.load_threads);
+    // The slots are known once the reader is made, and its threads start
+    // at once: the extractors are made for the most slots it may have.
+    const size_t slotCount = size_t(DocumentReadAhead::SlotsFor(workers));
+    for (size_t i = 0; i < slotCount; ++i)
+        state.slotExtractors.push_back(
+            std::make_unique<GameExtractor>(settings, state.sanitise, state.tables, m_sideData));
+    state.slotRead.assign(slotCount, 0);
     state.readAhead = std::make_unique<DocumentReadAhead>(
-        std::move(files), gameRootName(settings.genre),
-        DocumentReadAhead::WorkerThreadsFor(settings.load_threads));
+        std::move(files), gameRootName(settings.genre), workers, readGame);
 }
 
 void GameLoader::loadGame(RunState &state, int index)
@@ -357,7 +402,13 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         m_session.timeStart = QDateTime::currentDateTimeUtc();
         ++state.obtained;
         state.transientInRow = 0;
-        game = FindGameElement(ready->doc.document_element(), id, idAttribute);
+        const int slot = state.readAhead->slotOf(index);
+        if (state.slotRead[size_t(slot)] == 1) {
+            GameExtractor &extractor = *state.slotExtractors[size_t(slot)];
+            extractor.RecordGame();
+            addGame(state, extractor, line);
+        }
+        return;
     } else {
         state.touchedFiles.insert(file);
         // Only a game document enters the cache: not an error page, an HTML
@@ -388,11 +439,15 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
     if (!game || otherType)
         return;
-    GameExtractor &extractor = state.extractor;
-    extractor.ExtractGame(game, id, line, state.personalData, index);
+    state.extractor.ExtractGame(game, id, line, state.personalData, index);
+    addGame(state, state.extractor, line);
+}
+
+void GameLoader::addGame(RunState &state, GameExtractor &extractor, const IdListLine &line)
+{
     const QString result = extractor.AssembleLine();
     state.lastName = extractor.name();
-    if (keep(state, result, line)) {
+    if (keep(state, extractor, result, line)) {
         m_session.slResult.append(result);
         ++state.added;
         if (extractor.price() != 0) {
@@ -402,7 +457,8 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
     }
 }
 
-bool GameLoader::keep(const RunState &state, const QString &result, const IdListLine &line) const
+bool GameLoader::keep(const RunState &state, const GameExtractor &extractor, const QString &result,
+                      const IdListLine &line) const
 {
     const Settings &settings = state.settings;
     if (state.filtering && !m_filter(result, state.fieldNames))
@@ -410,9 +466,9 @@ bool GameLoader::keep(const RunState &state, const QString &result, const IdList
     if (settings.exp_status && line.date != NoModificationDate() && settings.from_date > line.date)
         return false;
     if (settings.games == GamesChoice::OnlyGames)
-        return !state.extractor.isExpansion();
+        return !extractor.isExpansion();
     if (settings.games == GamesChoice::OnlyExpansions)
-        return state.extractor.isExpansion();
+        return extractor.isExpansion();
     return true;
 }
 

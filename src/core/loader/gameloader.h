@@ -9,6 +9,7 @@
 namespace tabulon {
 
 class Downloader;
+class GameExtractor;
 class GameSideData;
 struct IdListLine;
 class RunControl;
@@ -72,7 +73,9 @@ private:
     void loadGame(RunState &state, int index);
     void fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index);
     void passOver(RunState &state, qint64 id, const class DocumentUnavailable *reason) const;
-    bool keep(const RunState &state, const QString &result, const IdListLine &line) const;
+    void addGame(RunState &state, GameExtractor &extractor, const IdListLine &line);
+    bool keep(const RunState &state, const GameExtractor &extractor, const QString &result,
+              const IdListLine &line) const;
     LoadOutcome finish(RunState &state);
     LoadOutcome stopped(RunState &state, int linesRead) const;
 

@@ -14,13 +14,12 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(15);
 
 } // namespace
 
-DocumentReadAhead::DocumentReadAhead(QStringList files, const char *rootName, int workerThreads)
-    : m_files(std::move(files)), m_rootName(rootName)
+DocumentReadAhead::DocumentReadAhead(QStringList files, const char *rootName, int workerThreads,
+                                     AfterRead afterRead)
+    : m_files(std::move(files)), m_rootName(rootName), m_afterRead(std::move(afterRead))
 {
     const int workers = qMax(0, workerThreads);
-    // Enough documents in hand that a worker seldom waits for the loader,
-    // few enough that memory stays small.
-    m_slots.resize(workers == 0 ? 1 : size_t(qMin(256, 32 * workers)));
+    m_slots.resize(size_t(SlotsFor(workers)));
     for (int i = 0; i < workers; ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -34,6 +33,13 @@ DocumentReadAhead::~DocumentReadAhead()
     m_workCv.notify_all();
     for (std::thread &t : m_threads)
         t.join();
+}
+
+int DocumentReadAhead::SlotsFor(int workerThreads)
+{
+    // Enough documents in hand that a worker seldom waits for the loader,
+    // few enough that memory stays small.
+    return workerThreads <= 0 ? 1 : qMin(256, 32 * workerThreads);
 }
 
 int DocumentReadAhead::WorkerThreadsFor(int threadSetting)
@@ -62,6 +68,8 @@ void DocumentReadAhead::work()
         slot.ready = false;
         lock.unlock();
         ReadCachedDocument(slot.document, m_files.at(index), m_rootName);
+        if (m_afterRead)
+            m_afterRead(index, slot.document, index % slotCount);
         lock.lock();
         slot.ready = true;
         m_readyCv.notify_all();
@@ -76,6 +84,8 @@ const CachedDocument *DocumentReadAhead::take(int index, const std::function<boo
         Slot &slot = m_slots.front();
         slot.index = index;
         ReadCachedDocument(slot.document, m_files.at(index), m_rootName);
+        if (m_afterRead)
+            m_afterRead(index, slot.document, 0);
         return &slot.document;
     }
     Slot &slot = m_slots[size_t(index % int(m_slots.size()))];

@@ -25,7 +25,13 @@ class DocumentReadAhead
 public:
     // files[i] is the cached file of line i, empty where the line needs no
     // document read; rootName is the element a game document starts with.
-    DocumentReadAhead(QStringList files, const char *rootName, int workerThreads);
+    //
+    // afterRead, when given, runs on the thread that read a document, right
+    // after it: work on the document alone that the loader picks up from
+    // the slot (slotOf) when it takes the document.
+    using AfterRead = std::function<void(int index, const CachedDocument &document, int slot)>;
+    DocumentReadAhead(QStringList files, const char *rootName, int workerThreads,
+                      AfterRead afterRead = {});
     ~DocumentReadAhead();
     DocumentReadAhead(const DocumentReadAhead &) = delete;
     DocumentReadAhead &operator=(const DocumentReadAhead &) = delete;
@@ -38,9 +44,15 @@ public:
     // the next documents.
     void release(int index);
 
+    // The slots documents are read into, and the one of a line.
+    int slotCount() const { return int(m_slots.size()); }
+    int slotOf(int index) const { return index % slotCount(); }
+
     // Threads that read ahead for a run of the given setting (0: one for
     // each core the machine has; the loader's own thread counts as one).
     static int WorkerThreadsFor(int threadSetting);
+    // The slots a reader with that many worker threads has.
+    static int SlotsFor(int workerThreads);
 
 private:
     struct Slot
@@ -53,6 +65,7 @@ private:
 
     const QStringList m_files;
     const char *const m_rootName;
+    const AfterRead m_afterRead;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_workCv;  // a slot was freed, or the end
