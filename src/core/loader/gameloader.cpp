@@ -394,7 +394,7 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         if (!m_run.inProgress())
             return;
         if (ready && !(ready->file == file && ready->parsed && ready->size > 0 &&
-                       IsCacheTimeFresh(ready->modified, settings)))
+                       (!settings.overxml || IsCacheTimeFresh(ready->modified, settings))))
             ready = nullptr;
     }
     pugi::xml_node game;
