@@ -85,20 +85,6 @@ QByteArray gameDocument(int id)
            "</boardgames>\n";
 }
 
-// Every file below the folder, by its path inside it.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(path), f.readAll());
-    }
-    return files;
-}
-
 struct Run
 {
     LoadOutcome outcome;

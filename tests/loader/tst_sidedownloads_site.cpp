@@ -36,18 +36,9 @@ QByteArray gameDocument(int id, const char *name)
 // Every file the run leaves in the program folder, but the caches.
 QMap<QString, QByteArray> outputFiles(const QString &home)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(home).relativeFilePath(path);
-        if (name.startsWith(u"xml/"_s) || name.startsWith(u"user/"_s) || name == u"tabulon.ini")
-            continue;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(name, f.readAll());
-    }
-    return files;
+    return filesBelow(home, [](const QString &name) {
+        return name.startsWith(u"xml/"_s) || name.startsWith(u"user/"_s) || name == u"tabulon.ini";
+    });
 }
 
 // A load run against the fake site, as the window makes it.

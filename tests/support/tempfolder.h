@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace tabulon::test {
 
@@ -25,6 +28,11 @@ private:
 // The bytes of a fixture under tests/data/.
 QByteArray fixture(const QString &relativePath);
 QString fixturePath(const QString &relativePath);
+
+// Every file below the folder with its bytes, by its path inside the folder
+// ("xml/000013.xml"), but those skip says no to.
+QMap<QString, QByteArray> filesBelow(const QString &folder,
+                                     const std::function<bool(const QString &name)> &skip = {});
 
 // Copies every file below from into to (both end with a separator).
 void copyTree(const QString &from, const QString &to);
