@@ -209,6 +209,12 @@ private:
     int m_busyDepth = 0;
     QElapsedTimer m_eventSlice; // when a run last handled events
     qint64 m_eventSliceMs = 15;
+    // While busy, the progress a run sets after every game is shown once a
+    // slice: a progress bar repaints at once, which costs more than a game.
+    void showPendingProgress();
+    int m_pendingValue = 0;
+    int m_pendingMaximum = 0;
+    bool m_progressPending = false;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
     QString m_statusBeforeWait; // the status line a wait of the site covers

@@ -91,12 +91,23 @@ void TfrmMain::processEvents()
     // the window live and Stop prompt.
     if (m_eventSlice.isValid() && m_eventSlice.elapsed() < m_eventSliceMs)
         return;
+    showPendingProgress();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_eventSlice.start();
 }
 
+void TfrmMain::showPendingProgress()
+{
+    if (!m_progressPending)
+        return;
+    m_progressPending = false;
+    pbMain->setMaximum(qMax(1, m_pendingMaximum));
+    pbMain->setValue(qBound(0, m_pendingValue, pbMain->maximum()));
+}
+
 void TfrmMain::waitMs(int ms)
 {
+    showPendingProgress();
     const bool stoppable = m_inProgress;
     QElapsedTimer timer;
     timer.start();
@@ -123,6 +134,7 @@ void TfrmMain::setBusy(bool busy)
     }
     if (m_busyDepth == 0 || --m_busyDepth > 0)
         return;
+    showPendingProgress();
     QApplication::restoreOverrideCursor();
     setTextBoxesBusy(false);
     setCommandsEnabled(true);
@@ -180,8 +192,11 @@ void TfrmMain::setStatus(StatusField which, const QString &text)
 
 void TfrmMain::setProgress(int value, int maximum)
 {
-    pbMain->setMaximum(qMax(1, maximum));
-    pbMain->setValue(qBound(0, value, pbMain->maximum()));
+    m_pendingValue = value;
+    m_pendingMaximum = maximum;
+    m_progressPending = true;
+    if (m_busyDepth == 0)
+        showPendingProgress();
 }
 
 void TfrmMain::setWaitStatus(const QString &text)
@@ -200,22 +215,26 @@ void TfrmMain::setWaitStatus(const QString &text)
 
 void TfrmMain::message(const QString &text, MessageKind kind)
 {
+    showPendingProgress();
     m_prompter->message(this, text, kind);
 }
 
 bool TfrmMain::askYesNo(const QString &text)
 {
+    showPendingProgress();
     return m_prompter->askYesNo(this, text);
 }
 
 bool TfrmMain::askRetryIgnore(const QString &text)
 {
+    showPendingProgress();
     return m_prompter->askRetryIgnore(this, text);
 }
 
 QString TfrmMain::askText(const QString &title, const QString &prompt, const QString &defaultText,
                           bool *ok)
 {
+    showPendingProgress();
     return m_prompter->askText(this, title, prompt, defaultText, ok);
 }
 

@@ -37,6 +37,8 @@ namespace {
 // given value: the moment a person would see the run going.
 void atProgress(gui::TfrmMain &w, int value, std::function<void()> callback)
 {
+    // The bar then shows every step, not one a slice.
+    w.setEventSliceMs(0);
     auto fired = std::make_shared<bool>(false);
     QObject::connect(named<QProgressBar>(&w, u"pbMain"_s), &QProgressBar::valueChanged, &w,
                      [=](int v) {

@@ -264,6 +264,8 @@ private slots:
         WindowUnderTest w(home.path());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        // The bar shows every step, not one a slice, so Stop lands at the sixth.
+        w->setEventSliceMs(0);
         connect(w.get<QProgressBar>(u"pbMain"_s), &QProgressBar::valueChanged, w.window.get(),
                 [&](int value) {
                     if (value == 6)
