@@ -69,6 +69,14 @@ const char *gameRootName(Genre genre)
     return genre == Genre::RPGs ? "items" : "boardgames";
 }
 
+// A game element found, and not one of another type than asked for when
+// those are passed over.
+bool isGameToRead(pugi::xml_node game, bool skipOthers)
+{
+    return game && !(skipOthers &&
+                     QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s);
+}
+
 QString statusText(int index, int count, const QString &lastName, qint64 id)
 {
     const double percent = (index + 1) * 100.0 / count;
@@ -114,13 +122,14 @@ struct GameLoader::RunState
     const SanitiseOptions sanitise;
     GameExtractor extractor;
     TDMXML xml;
-    // What the read-ahead threads work with: the settings as the run began
-    // (the window may change its own meanwhile), each line's ID and parts,
-    // and per slot an extractor and whether it read the slot's game (1), or
-    // found none to read in its document (2).
-    std::unique_ptr<const Settings> readAheadSettings;
-    QList<qint64> plannedIds;
+    // Each line's parts and game ID (0 for none), worked out once.
     QList<IdListLine> plannedLines;
+    QList<qint64> plannedIds;
+    // What the read-ahead threads work with: the settings as the run began
+    // (the window may change its own meanwhile), and per slot an extractor
+    // and whether it read the slot's game (1), or found none to read in its
+    // document (2).
+    std::unique_ptr<const Settings> readAheadSettings;
     std::vector<std::unique_ptr<GameExtractor>> slotExtractors;
     std::vector<char> slotRead;
     // Documents read and parsed ahead on worker threads; null where each
@@ -196,6 +205,7 @@ LoadOutcome GameLoader::run(bool singleCall)
 
     m_session.slPlayStats.clear();
     m_sideData.beginRun();
+    planLines(state);
     if (singleCall)
         planBatches(state);
     // The games' cache files all live in one folder: made sure of once here,
@@ -280,21 +290,31 @@ void GameLoader::planBatches(RunState &state) const
     }
 }
 
+void GameLoader::planLines(RunState &state) const
+{
+    state.plannedLines.reserve(state.count);
+    state.plannedIds.reserve(state.count);
+    for (const QString &text : state.lines) {
+        state.plannedLines.append(ParseIdListLine(text));
+        state.plannedIds.append(gameIdOf(state.plannedLines.constLast().id()).value_or(0));
+    }
+}
+
+bool GameLoader::skipped(const RunState &state, qint64 id) const
+{
+    return (state.settings.newgames && state.oldIds.contains(id)) || id == kNeverLoadedId;
+}
+
 void GameLoader::planReadAhead(RunState &state) const
 {
     state.readAheadSettings = std::make_unique<const Settings>(state.settings);
     const Settings &settings = *state.readAheadSettings;
     QStringList files;
     files.reserve(state.count);
-    for (const QString &text : state.lines) {
-        const IdListLine line = ParseIdListLine(text);
-        const auto id = gameIdOf(line.id());
-        const bool skip =
-            !id || (settings.newgames && state.oldIds.contains(*id)) || *id == kNeverLoadedId;
-        files.append(skip ? QString()
-                          : XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, *id));
-        state.plannedIds.append(id.value_or(0));
-        state.plannedLines.append(line);
+    for (const qint64 id : std::as_const(state.plannedIds)) {
+        files.append(id == 0 || skipped(state, id)
+                         ? QString()
+                         : XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id));
     }
     const char *idAttribute = genreConstants(settings.genre).idAttribute;
     const bool skipOthers = settings.skip_others;
@@ -307,10 +327,7 @@ void GameLoader::planReadAhead(RunState &state) const
             const qint64 id = state.plannedIds.at(index);
             const pugi::xml_node game =
                 FindGameElement(document.doc.document_element(), id, idAttribute);
-            const bool otherType =
-                skipOthers &&
-                QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
-            if (game && !otherType) {
+            if (isGameToRead(game, skipOthers)) {
                 state.slotExtractors[size_t(slot)]->ReadGame(game, id, state.plannedLines.at(index),
                                                              state.personalData, index);
                 read = 1;
@@ -334,16 +351,13 @@ void GameLoader::planReadAhead(RunState &state) const
 
 void GameLoader::loadGame(RunState &state, int index)
 {
-    const Settings &settings = state.settings;
-    const IdListLine line = ParseIdListLine(state.lines[index]);
-    const auto parsedId = gameIdOf(line.id());
-    if (!parsedId)
+    const IdListLine &line = state.plannedLines.at(index);
+    const qint64 id = state.plannedIds.at(index);
+    if (id == 0)
         return;
-    const qint64 id = *parsedId;
     m_run.setStatus(StatusField::Current, statusText(index, state.count, state.lastName, id));
 
-    const bool skip = (settings.newgames && state.oldIds.contains(id)) || id == kNeverLoadedId;
-    if (!skip) {
+    if (!skipped(state, id)) {
         try {
             fetchAndAdd(state, line, id, index);
         } catch (const DocumentUnavailable &e) {
@@ -393,11 +407,10 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         });
         if (!m_run.inProgress())
             return;
-        if (ready && !(ready->file == file && ready->parsed && ready->size > 0 &&
+        if (ready && !(ready->file == file && ready->parsed &&
                        (!settings.overxml || IsCacheTimeFresh(ready->modified, settings))))
             ready = nullptr;
     }
-    pugi::xml_node game;
     if (ready) {
         m_session.timeStart = QDateTime::currentDateTimeUtc();
         ++state.obtained;
@@ -409,35 +422,32 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
             addGame(state, extractor, line);
         }
         return;
-    } else {
-        state.touchedFiles.insert(file);
-        // Only a game document enters the cache: not an error page, an HTML
-        // page sent as a success, or the site's "try later" answer.
-        const char *root = gameRootName(settings.genre);
-        const bool available =
-            FetchCached(m_downloader, url, file, settings,
-                        [root](const QString &f) { return IsXmlDocumentOf(f, root); });
-        // In UTC: the mark is only compared with file times, and the local
-        // time would look up the time zone for every game.
-        m_session.timeStart = QDateTime::currentDateTimeUtc();
-        if (!available) {
-            // A stopped download is no failure of the game; in airplane mode
-            // a game missing from the cache was never asked for.
-            if (m_run.inProgress() && !settings.airplane_mode)
-                passOver(state, id, nullptr);
-            return;
-        }
-        ++state.obtained;
-        state.transientInRow = 0;
-        if (settings.only_files)
-            return;
-        game = state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
-                                     settings.save_unicode, idAttribute);
     }
-    const bool otherType =
-        settings.skip_others &&
-        QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s;
-    if (!game || otherType)
+    state.touchedFiles.insert(file);
+    // Only a game document enters the cache: not an error page, an HTML page
+    // sent as a success, or the site's "try later" answer.
+    const char *root = gameRootName(settings.genre);
+    const bool available = FetchCached(m_downloader, url, file, settings, [root](const QString &f) {
+        return IsXmlDocumentOf(f, root);
+    });
+    // In UTC: the mark is only compared with file times, and the local time
+    // would look up the time zone for every game.
+    m_session.timeStart = QDateTime::currentDateTimeUtc();
+    if (!available) {
+        // A stopped download is no failure of the game; in airplane mode a
+        // game missing from the cache was never asked for.
+        if (m_run.inProgress() && !settings.airplane_mode)
+            passOver(state, id, nullptr);
+        return;
+    }
+    ++state.obtained;
+    state.transientInRow = 0;
+    if (settings.only_files)
+        return;
+    const pugi::xml_node game =
+        state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
+                              settings.save_unicode, idAttribute);
+    if (!isGameToRead(game, settings.skip_others))
         return;
     state.extractor.ExtractGame(game, id, line, state.personalData, index);
     addGame(state, state.extractor, line);

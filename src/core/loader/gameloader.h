@@ -69,6 +69,8 @@ private:
     // else why not.
     QString startCheck(const QString &xmlFolder) const;
     void planBatches(RunState &state) const;
+    void planLines(RunState &state) const;
+    bool skipped(const RunState &state, qint64 id) const;
     void planReadAhead(RunState &state) const;
     void loadGame(RunState &state, int index);
     void fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index);

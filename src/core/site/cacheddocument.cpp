@@ -14,7 +14,7 @@ namespace tabulon {
 
 namespace {
 
-// Fills size, time and bytes; false when the file cannot be read.
+// Fills the time and the bytes; false when the file cannot be read.
 bool readWhole(CachedDocument &d)
 {
 #ifdef Q_OS_UNIX
@@ -31,15 +31,15 @@ bool readWhole(CachedDocument &d)
         ::close(fd);
         return false;
     }
-    d.size = qint64(st.st_size);
+    const qint64 size = qint64(st.st_size);
     d.modified = QDateTime::fromMSecsSinceEpoch(
         qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
     // One byte more than the size: pugixml may want a terminating byte, and
     // a file that grew meanwhile is read no further than it was.
-    d.bytes.resize(d.size + 1);
+    d.bytes.resize(size + 1);
     qint64 got = 0;
-    while (got < d.size) {
-        const ssize_t n = ::read(fd, d.bytes.data() + got, size_t(d.size - got));
+    while (got < size) {
+        const ssize_t n = ::read(fd, d.bytes.data() + got, size_t(size - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -53,7 +53,6 @@ bool readWhole(CachedDocument &d)
     QFile f(d.file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    d.size = f.size();
     d.modified = f.fileTime(QFileDevice::FileModificationTime).toUTC();
     d.bytes = f.readAll();
     return true;
@@ -66,22 +65,16 @@ void ReadCachedDocument(CachedDocument &document, const QString &file, const cha
 {
     CachedDocument &d = document;
     d.file = file;
-    d.opened = false;
-    d.size = 0;
     d.modified = QDateTime();
-    d.rootMatches = false;
     d.parsed = false;
     d.doc.reset();
     d.bytes.resize(0);
-    if (!readWhole(d))
+    if (!readWhole(d) || d.bytes.isEmpty())
         return;
-    d.opened = true;
-    if (d.bytes.isEmpty())
-        return;
-    d.rootMatches = IsXmlDocumentHead(
+    const bool asked = IsXmlDocumentHead(
         QByteArrayView(d.bytes).first(qMin<qsizetype>(d.bytes.size(), kDocumentHeadBytes)),
         rootName);
-    if (!d.rootMatches)
+    if (!asked)
         return;
     d.parsed = bool(d.doc.load_buffer_inplace(d.bytes.data(), size_t(d.bytes.size()),
                                               pugi::parse_default, pugi::encoding_auto));

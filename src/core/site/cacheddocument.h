@@ -8,18 +8,15 @@
 
 namespace tabulon {
 
-// A cached XML document as one read of its file gives it: whether the file
-// is there, its size and time, whether its root is the one asked for, and
-// the document parsed in the file's own bytes. One object serves many files
+// A cached XML document as one read of its file gives it: its time and, when
+// its root is the one asked for, the document parsed in the file's own
+// bytes. One object serves many files
 // in turn: the buffer keeps its capacity.
 struct CachedDocument
 {
     QString file;
-    bool opened = false; // the file exists and could be read
-    qint64 size = 0;
-    QDateTime modified; // in UTC
-    bool rootMatches = false;
-    bool parsed = false; // rootMatches and well-formed
+    QDateTime modified;  // in UTC
+    bool parsed = false; // the root asked for, well-formed
     QByteArray bytes;    // the parsed document lives in these
     pugi::xml_document doc;
 };
