@@ -209,12 +209,19 @@ private:
     int m_busyDepth = 0;
     QElapsedTimer m_eventSlice; // when a run last handled events
     qint64 m_eventSliceMs = 15;
-    // While busy, the progress a run sets after every game is shown once a
-    // slice: a progress bar repaints at once, which costs more than a game.
-    void showPendingProgress();
+    // While busy, the progress and the status line a run sets after every
+    // game are shown once a slice (a progress bar repaints at once, which
+    // costs more than a game), and before anything that waits or asks: a
+    // download, a wait, a message, a question and the end of the run.
+    void showPending();
     int m_pendingValue = 0;
     int m_pendingMaximum = 0;
     bool m_progressPending = false;
+    QString m_pendingStatus;
+    bool m_statusPending = false;
+    // What downloader() hands out: the engine, with what is pending shown
+    // before every download.
+    std::unique_ptr<Downloader> m_downloadFront;
     bool m_closeRequested = false; // closing waits for the running operation
     bool m_shutDownDone = false;
     QString m_statusBeforeWait; // the status line a wait of the site covers

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace tabulon::gui {
@@ -59,6 +61,28 @@ QString loadOutcomeText(const LoadOutcome &outcome, qint64 elapsedMs)
     }
     return QString();
 }
+
+// Shows what the window holds back before every download, so the status
+// line names what the site is asked for while the person waits; then asks
+// the window's current engine.
+class ShowingDownloader : public Downloader
+{
+public:
+    ShowingDownloader(std::function<void()> show, std::function<Downloader &()> engine)
+        : m_show(std::move(show)), m_engine(std::move(engine))
+    {
+    }
+    bool GetInetFile(const QString &url, const QString &fileName, bool deleteFirst,
+                     bool noCache) override
+    {
+        m_show();
+        return m_engine().GetInetFile(url, fileName, deleteFirst, noCache);
+    }
+
+private:
+    std::function<void()> m_show;
+    std::function<Downloader &()> m_engine;
+};
 
 } // namespace
 
@@ -91,23 +115,27 @@ void TfrmMain::processEvents()
     // the window live and Stop prompt.
     if (m_eventSlice.isValid() && m_eventSlice.elapsed() < m_eventSliceMs)
         return;
-    showPendingProgress();
+    showPending();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_eventSlice.start();
 }
 
-void TfrmMain::showPendingProgress()
+void TfrmMain::showPending()
 {
-    if (!m_progressPending)
-        return;
-    m_progressPending = false;
-    pbMain->setMaximum(qMax(1, m_pendingMaximum));
-    pbMain->setValue(qBound(0, m_pendingValue, pbMain->maximum()));
+    if (m_statusPending) {
+        m_statusPending = false;
+        labCurrent->setText(m_pendingStatus);
+    }
+    if (m_progressPending) {
+        m_progressPending = false;
+        pbMain->setMaximum(qMax(1, m_pendingMaximum));
+        pbMain->setValue(qBound(0, m_pendingValue, pbMain->maximum()));
+    }
 }
 
 void TfrmMain::waitMs(int ms)
 {
-    showPendingProgress();
+    showPending();
     const bool stoppable = m_inProgress;
     QElapsedTimer timer;
     timer.start();
@@ -134,7 +162,7 @@ void TfrmMain::setBusy(bool busy)
     }
     if (m_busyDepth == 0 || --m_busyDepth > 0)
         return;
-    showPendingProgress();
+    showPending();
     QApplication::restoreOverrideCursor();
     setTextBoxesBusy(false);
     setCommandsEnabled(true);
@@ -166,6 +194,7 @@ void TfrmMain::setCommandsEnabled(bool on)
 void TfrmMain::setTextBoxesBusy(bool busy)
 {
     btnStop->setVisible(busy);
+    m_statusPending = false;
     labCurrent->clear();
 }
 
@@ -173,7 +202,10 @@ void TfrmMain::setStatus(StatusField which, const QString &text)
 {
     switch (which) {
     case StatusField::Current:
-        labCurrent->setText(text);
+        m_pendingStatus = text;
+        m_statusPending = true;
+        if (m_busyDepth == 0)
+            showPending();
         break;
     case StatusField::Count1:
         m_idList->setCountText(text);
@@ -196,11 +228,12 @@ void TfrmMain::setProgress(int value, int maximum)
     m_pendingMaximum = maximum;
     m_progressPending = true;
     if (m_busyDepth == 0)
-        showPendingProgress();
+        showPending();
 }
 
 void TfrmMain::setWaitStatus(const QString &text)
 {
+    showPending();
     if (text.isEmpty()) {
         if (m_waiting)
             labCurrent->setText(m_statusBeforeWait);
@@ -215,26 +248,26 @@ void TfrmMain::setWaitStatus(const QString &text)
 
 void TfrmMain::message(const QString &text, MessageKind kind)
 {
-    showPendingProgress();
+    showPending();
     m_prompter->message(this, text, kind);
 }
 
 bool TfrmMain::askYesNo(const QString &text)
 {
-    showPendingProgress();
+    showPending();
     return m_prompter->askYesNo(this, text);
 }
 
 bool TfrmMain::askRetryIgnore(const QString &text)
 {
-    showPendingProgress();
+    showPending();
     return m_prompter->askRetryIgnore(this, text);
 }
 
 QString TfrmMain::askText(const QString &title, const QString &prompt, const QString &defaultText,
                           bool *ok)
 {
-    showPendingProgress();
+    showPending();
     return m_prompter->askText(this, title, prompt, defaultText, ok);
 }
 
@@ -244,9 +277,16 @@ Downloader &TfrmMain::downloader()
 {
     // One engine for the program's life, so the site's cookies last from
     // one command to the next. Airplane mode is read at each call.
-    if (!m_session.downloader)
-        m_session.downloader = std::make_shared<TDMInternet>(DownloadContextOf(m_session), *this);
-    return *m_session.downloader;
+    const auto engine = [this]() -> Downloader & {
+        if (!m_session.downloader)
+            m_session.downloader =
+                std::make_shared<TDMInternet>(DownloadContextOf(m_session), *this);
+        return *m_session.downloader;
+    };
+    engine();
+    if (!m_downloadFront)
+        m_downloadFront = std::make_unique<ShowingDownloader>([this] { showPending(); }, engine);
+    return *m_downloadFront;
 }
 
 void TfrmMain::setDownloader(std::unique_ptr<Downloader> downloader)
