@@ -195,6 +195,37 @@ private slots:
         QCOMPARE(folder.read("blocker"), QByteArray("old"));
     }
 
+    void pendingFileReplacesTheOldOneOnlyWhenCommitted()
+    {
+        test::TempFolder folder;
+        folder.write("result.txt", "old\r\n");
+        {
+            PendingTextFile file(folder.file("result.txt"));
+            QVERIFY(file.write({"new", "lines"}, false));
+            QCOMPARE(folder.read("result.txt"), QByteArray("old\r\n"));
+            QVERIFY(file.commit());
+        }
+        QCOMPARE(folder.read("result.txt"), QByteArray("new\r\nlines\r\n"));
+
+        // Dropped without a commit: the old file stays and nothing is left
+        // beside it.
+        {
+            PendingTextFile file(folder.file("result.txt"));
+            QVERIFY(file.write({"never"}, true));
+        }
+        QCOMPARE(folder.read("result.txt"), QByteArray("new\r\nlines\r\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"result.txt"});
+
+        // A file in the place of the folder: the write fails and says why.
+        folder.write("blocker", "old");
+        PendingTextFile blocked(folder.file("blocker/result.txt"));
+        QVERIFY(!blocked.write({"x"}, true));
+        QVERIFY(!blocked.errorString().isEmpty());
+        QVERIFY(!blocked.commit());
+        QCOMPARE(folder.read("blocker"), QByteArray("old"));
+    }
+
     void atomicWriteReplacesAndCreatesFolders()
     {
         test::TempFolder folder;

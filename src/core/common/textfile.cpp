@@ -347,18 +347,28 @@ QByteArray EncodeLines(const QStringList &lines, bool unicode)
 
 bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode, QString *error)
 {
+    PendingTextFile file(fileName);
+    if (file.write(lines, unicode) && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+PendingTextFile::PendingTextFile(const QString &fileName)
+    : m_file(std::make_unique<QSaveFile>(fileName))
+{
+}
+
+PendingTextFile::~PendingTextFile() = default;
+
+bool PendingTextFile::write(const QStringList &lines, bool unicode)
+{
     // The bytes of EncodeLines, written a part at a time: a result file of
     // many megabytes need not exist a second time in memory.
-    const QFileInfo info(fileName);
-    QDir().mkpath(info.absolutePath());
-    QSaveFile f(fileName);
-    auto fail = [&] {
-        if (error)
-            *error = f.errorString();
+    QDir().mkpath(QFileInfo(m_file->fileName()).absolutePath());
+    if (!m_file->open(QIODevice::WriteOnly))
         return false;
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        return fail();
     constexpr qsizetype kChunk = 1 << 20;
     QByteArray out;
     out.reserve(kChunk + 64 * 1024);
@@ -368,14 +378,22 @@ bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicod
         AppendEncoded(out, line, unicode);
         out += "\r\n";
         if (out.size() >= kChunk) {
-            if (f.write(out) != out.size())
-                return fail();
+            if (m_file->write(out) != out.size())
+                return false;
             out.resize(0);
         }
     }
-    if (f.write(out) != out.size() || !f.commit())
-        return fail();
-    return true;
+    return m_file->write(out) == out.size();
+}
+
+bool PendingTextFile::commit()
+{
+    return m_file->isOpen() && m_file->commit();
+}
+
+QString PendingTextFile::errorString() const
+{
+    return m_file->errorString();
 }
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString *error)

@@ -10,6 +10,8 @@
 
 class QFile;
 
+class QSaveFile;
+
 namespace tabulon {
 
 // Decodes bytes as UTF-8 (a byte-order mark is skipped); when they are not
@@ -86,6 +88,26 @@ QByteArray EncodeLinesCodePage(const QStringList &lines);
 // not be written (the old file, if any, is then unchanged).
 bool SaveTextFile(const QStringList &lines, const QString &fileName, bool unicode,
                   QString *error = nullptr);
+
+// SaveTextFile in two steps, for a file that is to replace the old one only
+// once other files are written: write() puts the lines in a new file beside
+// the old one, which stays; commit() then puts the new file in its place.
+// Dropped without a commit, the new file goes and the old one stays.
+class PendingTextFile
+{
+public:
+    explicit PendingTextFile(const QString &fileName);
+    ~PendingTextFile();
+    PendingTextFile(const PendingTextFile &) = delete;
+    PendingTextFile &operator=(const PendingTextFile &) = delete;
+    bool write(const QStringList &lines, bool unicode);
+    bool commit();
+    // Why the last write or commit failed.
+    QString errorString() const;
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+};
 
 // Writes bytes to a file atomically: the old file stays until the new one is
 // complete. Creates missing parent folders.

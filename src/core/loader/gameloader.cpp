@@ -1,5 +1,7 @@
 #include "loader/gameloader.h"
 
+#include "common/runaside.h"
+
 #include "common/commatext.h"
 #include "common/paths.h"
 #include "common/runcontrol.h"
@@ -10,7 +12,7 @@
 #include "loader/personalcollection.h"
 #include "loader/playfiles.h"
 #include "loader/readahead.h"
-#include "loader/resultfile.h"
+#include "loader/resultcolumns.h"
 #include "loader/sanitise.h"
 #include "loader/sidedata.h"
 #include "loader/sidefiles.h"
@@ -29,6 +31,8 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -513,31 +517,54 @@ LoadOutcome GameLoader::finish(RunState &state)
     const bool unicode = settings.save_unicode;
     const QString resultFile = settings.dataPath(settings.result);
     QStringList failures;
-    QString error;
     // The modify rules change the lines before anything is written, so no
     // file ever shows the result without them.
     m_session.modifyRules = LoadModifyRules(settings.dataPath(settings.modify));
     ApplyModifyRules(m_session.slResult, m_session.modifyRules);
-    // The writing is past Stop (the run is complete once it begins), but the
-    // window goes on answering between the files.
+    // The writing is past Stop (the run is complete once it begins). The big
+    // files are written at once on threads of their own while the window
+    // goes on answering: they only read the finished lines and tables, which
+    // nothing changes meanwhile (the window is busy).
     m_run.setStatus(StatusField::Current, u"Writing the result files"_s);
     m_run.processEvents();
     // The side files first and the result last: a result file of this run
-    // means its tables and side files are there too.
-    if (!state.tables.WriteTables(m_session.programFolder, unicode, &error))
-        failures.append(error);
-    m_run.processEvents();
-    if (settings.save_alt_result &&
-        !WriteAltResult(m_session.slResult, resultFile, state.tables, settings, &error))
-        failures.append(error);
-    m_run.processEvents();
+    // means its tables and side files are there too. So the result's bytes
+    // are written beside the old file with the others, and put in its place
+    // once they are all there.
+    QString tablesError;
+    QString altError;
+    const bool altWanted = settings.save_alt_result;
+    bool tablesSaved = true;
+    bool altSaved = true;
+    bool resultSaved = true;
+    std::optional<PendingTextFile> result;
+    if (!resultFile.isEmpty())
+        result.emplace(resultFile);
+    RunAside(m_run,
+             {
+                 [&] {
+                     tablesSaved =
+                         state.tables.WriteTables(m_session.programFolder, unicode, &tablesError);
+                 },
+                 [&] {
+                     altSaved = !altWanted || WriteAltResult(m_session.slResult, resultFile,
+                                                             state.tables, settings, &altError);
+                 },
+                 [&] { resultSaved = !result || result->write(m_session.slResult, unicode); },
+             });
+    if (!tablesSaved)
+        failures.append(tablesError);
+    if (!altSaved)
+        failures.append(altError);
     m_sideData.finishRun(&failures);
     if (!m_session.slPlayStats.isEmpty())
         WritePlayRecordFiles(m_session.slPlayStats, CsvFolder(settings), &failures);
     m_run.processEvents();
+    if (result && resultSaved)
+        RunAside(m_run, {[&] { resultSaved = result->commit(); }});
     // The result is what the run is for: its failure is named first.
-    if (!SaveResultFile(m_session.slResult, resultFile, unicode, &error))
-        failures.prepend(u"Cannot write "_s + resultFile + u": "_s + error);
+    if (!resultSaved)
+        failures.prepend(u"Cannot write "_s + resultFile + u": "_s + result->errorString());
 
     LoadOutcome &outcome = state.outcome;
     outcome.status = LoadOutcome::Status::Completed;
