@@ -14,6 +14,7 @@
 #   LEGS       the legs to run, default "cli floor pugi xmllint window"
 #              (e.g. LEGS=cli for the loader's memory on a large set)
 #   BUILD_DIR  default build
+#   WINDOW_THREADS  the window's load_threads setting, default 0 (its default)
 #   SEED       default 1
 #   BENCH_DIR  where generated sets are kept, default ${TMPDIR:-/tmp}/tabulon-bench;
 #              a set is reused when it was generated completely for the same
@@ -171,13 +172,13 @@ check_loader() {
 
 cli=$build/bin/tabulon-cli
 cli1_wall=- cli1_cpu=- cli1_mb=- cliN_wall=- cliN_cpu=- cliN_mb=- cli_threads_note=""
-cliN_label="loader, all threads ($cores)"
+cliN_label="loader, all threads ($cores readers)"
 if want cli; then
     if "$cli" load --help 2>/dev/null | grep -q -- --threads; then
         echo "== loader: tabulon-cli load --airplane --threads 1"
         needs_home=1 check=check_loader timed cli1 "$cli" load --airplane --home "$work/home" \
             --threads 1 || true
-        echo "== loader: tabulon-cli load --airplane --threads 0 (all $cores cores)"
+        echo "== loader: tabulon-cli load --airplane --threads 0 (a reader per core: $cores)"
         needs_home=1 check=check_loader timed cliN "$cli" load --airplane --home "$work/home" \
             --threads 0 || true
     else
@@ -219,7 +220,7 @@ if want window; then
     cat >"$work/window-runs.sh" <<'EOF'
 #!/usr/bin/env bash
 set -u
-bench=$1 work=$2 data=$3 runs=$4
+bench=$1 work=$2 data=$3 runs=$4 threads=$5
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
@@ -229,7 +230,7 @@ for ((i = 1; i <= runs; i++)); do
     mkdir -p "$work/home"
     ln -s "$data/xml" "$work/home/xml"
     cp "$data/gamelist.txt" "$work/home/gamelist.txt"
-    printf '[main]\r\nairplane_mode=1\r\n' >"$work/home/tabulon.ini"
+    printf '[main]\r\nairplane_mode=1\r\nload_threads=%s\r\n' "$threads" >"$work/home/tabulon.ini"
     if ! "$bench" "$work/home" >"$work/window-$i.txt" 2>"$work/window-$i.err"; then
         status=1
         break
@@ -239,7 +240,8 @@ kill "$wm" 2>/dev/null
 exit $status
 EOF
     if ! LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
-        bash "$work/window-runs.sh" "$build/bin/bench_windowload" "$work" "$data" "$runs"; then
+        bash "$work/window-runs.sh" "$build/bin/bench_windowload" "$work" "$data" "$runs" \
+            "${WINDOW_THREADS:-0}"; then
         echo "bench_windowload failed; last lines of its output:" >&2
         tail -n 5 "$work"/window-*.txt "$work"/window-*.err >&2 || true
     else

@@ -33,7 +33,9 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.addOption(yes);
     const QCommandLineOption threads(
         u"threads"_s,
-        u"Loads with N threads (0: one per core; default: the setting load_threads)."_s, u"N"_s);
+        u"Loads with N threads in all (0: a reading thread per core besides the loader's own; "
+        "default: the setting load_threads)."_s,
+        u"N"_s);
     parser.addOption(threads);
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
         return *code;

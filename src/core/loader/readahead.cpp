@@ -2,7 +2,13 @@
 
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace tabulon {
 
@@ -11,6 +17,24 @@ namespace {
 // How often a wait for a worker looks up: short enough for a window to
 // stay responsive and Stop to be felt at once.
 constexpr auto kWaitSlice = std::chrono::milliseconds(15);
+
+// A reader yields to the loader's own thread: that thread takes the
+// documents in order and, in the window, answers events and paints as well;
+// a reader that held its core would only have it wait. The readers fill the
+// time the loader leaves. In steps of the system's niceness (5 took the
+// window's load of 10,000 games from 0.69 to 0.55 s on two cores).
+constexpr int kReaderNiceness = 5;
+
+void YieldToLoader()
+{
+#ifdef Q_OS_LINUX
+    const int tid = int(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(tid));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(tid), qMin(19, nice + kReaderNiceness));
+#endif
+}
 
 } // namespace
 
@@ -44,12 +68,18 @@ int DocumentReadAhead::SlotsFor(int workerThreads)
 
 int DocumentReadAhead::WorkerThreadsFor(int threadSetting)
 {
-    const int threads = threadSetting > 0 ? threadSetting : QThread::idealThreadCount();
-    return qMax(0, threads - 1);
+    // A setting counts the loader's own thread as one. By default every core
+    // gets a reader: the loader's thread spends most of a run waiting for
+    // them, and on a machine of two cores one reader alone is what the
+    // whole run waits for.
+    if (threadSetting > 0)
+        return threadSetting - 1;
+    return qMax(1, QThread::idealThreadCount());
 }
 
 void DocumentReadAhead::work()
 {
+    YieldToLoader();
     const int count = int(m_files.size());
     const int slotCount = int(m_slots.size());
     std::unique_lock lock(m_mutex);

@@ -48,8 +48,9 @@ public:
     int slotCount() const { return int(m_slots.size()); }
     int slotOf(int index) const { return index % slotCount(); }
 
-    // Threads that read ahead for a run of the given setting (0: one for
-    // each core the machine has; the loader's own thread counts as one).
+    // Threads that read ahead for a run of the given setting: N threads in
+    // all, the loader's own counted as one; 0: one reader for each core the
+    // machine has, besides the loader's own thread.
     static int WorkerThreadsFor(int threadSetting);
     // The slots a reader with that many worker threads has.
     static int SlotsFor(int workerThreads);

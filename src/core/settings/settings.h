@@ -168,8 +168,8 @@ struct Settings
     int wait = 2000;
     int reload = 0;
     bool airplane_mode = false;
-    // Threads that load games (reading and parsing cached documents); 0:
-    // one per core.
+    // Threads that load games (reading and parsing cached documents), the
+    // loader's own counted; 0: one reader per core besides the loader's.
     int load_threads = 0;
     bool engine_alt = false;
     // Defaults to off when the card program was found, on otherwise; the
