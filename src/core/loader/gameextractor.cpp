@@ -212,13 +212,13 @@ GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sa
         {m_genre.artist, ChildKind::Artist},
     };
     for (const auto &[name, kind] : fixed) {
-        if (!m_childRules.contains(QByteArrayView(name)))
-            m_childRules.insert(QByteArrayView(name), {kind, 0});
+        if (!m_childRules.contains(name))
+            m_childRules[name] = {kind, 0};
     }
     const char *const lists[] = {m_genre.category, m_genre.mechanic, m_genre.domain,
                                  m_genre.family};
     for (int i = 0; i < 4; ++i) {
-        ChildRule &rule = m_childRules[QByteArrayView(lists[i])];
+        ChildRule &rule = m_childRules[lists[i]];
         if (rule.kind == ChildKind::Other)
             rule.kind = ChildKind::Lists;
         if (rule.kind == ChildKind::Lists)
@@ -228,6 +228,53 @@ GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sa
     m_names.reserve(16);
     m_bestCounts.reserve(kMaxPlayers);
     m_recoCounts.reserve(kMaxPlayers);
+}
+
+size_t GameExtractor::ChildRules::bucketOf(const char *name, size_t length)
+{
+    if (length == 0)
+        return 0;
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto last = static_cast<unsigned char>(name[length - 1]);
+    return (length * 7 + first + last * 3) % kBuckets;
+}
+
+bool GameExtractor::ChildRules::Entry::is(const char *other, size_t length) const
+{
+    return size_t(name.size()) == length && std::memcmp(name.constData(), other, length) == 0;
+}
+
+const GameExtractor::ChildRules::Entry *GameExtractor::ChildRules::find(const char *name) const
+{
+    const size_t length = std::strlen(name);
+    for (const Entry &entry : m_buckets[bucketOf(name, length)]) {
+        if (entry.is(name, length))
+            return &entry;
+    }
+    return nullptr;
+}
+
+GameExtractor::ChildRule GameExtractor::ChildRules::value(const char *name) const
+{
+    const Entry *entry = find(name);
+    return entry ? entry->rule : ChildRule{};
+}
+
+bool GameExtractor::ChildRules::contains(const char *name) const
+{
+    return find(name) != nullptr;
+}
+
+GameExtractor::ChildRule &GameExtractor::ChildRules::operator[](const char *name)
+{
+    const size_t length = std::strlen(name);
+    std::vector<Entry> &bucket = m_buckets[bucketOf(name, length)];
+    for (Entry &entry : bucket) {
+        if (entry.is(name, length))
+            return entry.rule;
+    }
+    bucket.push_back({QByteArray(name, qsizetype(length)), ChildRule{}});
+    return bucket.back().rule;
 }
 
 bool GameExtractor::SamePicture(const QString &a, const QString &b)
@@ -392,7 +439,7 @@ void GameExtractor::ReadGame(pugi::xml_node game, qint64 id, const IdListLine &l
 
 void GameExtractor::walkChild(pugi::xml_node child)
 {
-    const ChildRule rule = m_childRules.value(QByteArrayView(child.name()));
+    const ChildRule rule = m_childRules.value(child.name());
     switch (rule.kind) {
     case ChildKind::Name:
         if (m_rpgs) {

@@ -113,6 +113,29 @@ private:
         ChildKind kind = ChildKind::Other;
         quint8 lists = 0; // with Lists: 1 category, 2 mechanic, 4 domain, 8 family
     };
+    // The rules by element name, looked up for every element of every
+    // document: hashed on the name's length and its first and last letters,
+    // which tell the few names apart, and compared in full within a bucket.
+    class ChildRules
+    {
+    public:
+        ChildRule value(const char *name) const;
+        // The name's rule, made (as Other) when it has none.
+        ChildRule &operator[](const char *name);
+        bool contains(const char *name) const;
+
+    private:
+        struct Entry
+        {
+            QByteArray name;
+            ChildRule rule;
+            bool is(const char *other, size_t length) const;
+        };
+        static constexpr size_t kBuckets = 64;
+        static size_t bucketOf(const char *name, size_t length);
+        const Entry *find(const char *name) const;
+        std::array<std::vector<Entry>, kBuckets> m_buckets;
+    };
     enum Vote { Best, Recommended, NotRecommended };
 
     void clear();
@@ -145,7 +168,7 @@ private:
     GameSideData &m_side;
     const GenreConstants &m_genre;
     bool m_rpgs; // the family documents of the RPGs genre
-    QHash<QByteArrayView, ChildRule> m_childRules;
+    ChildRules m_childRules;
     QDate m_today;
 
     // Per-game state.
