@@ -285,7 +285,15 @@ Downloader &TfrmMain::downloader()
     };
     engine();
     if (!m_downloadFront)
-        m_downloadFront = std::make_unique<ShowingDownloader>([this] { showPending(); }, engine);
+        m_downloadFront = std::make_unique<ShowingDownloader>(
+            [this] {
+                // In airplane mode nothing is fetched and nobody waits: a
+                // load that looks for every game's picture would otherwise
+                // repaint for every game.
+                if (!m_session.settings.airplane_mode)
+                    showPending();
+            },
+            engine);
     return *m_downloadFront;
 }
 
