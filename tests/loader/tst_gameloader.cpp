@@ -9,9 +9,12 @@
 #include "state/session.h"
 #include "tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tabulon;
 using namespace tabulon::test;
@@ -234,6 +237,38 @@ private slots:
         QVERIFY(QFileInfo::exists(f.home.file(u"tbDesigner.txt"_s)));
         const QStringList lines = f.resultLines();
         QCOMPARE(f.field(lines.value(1), u"name"_s), u"Alpha Port"_s);
+    }
+
+    // Files that cannot be written (a folder stands in their place): the
+    // others are written all the same, and the message names each failure
+    // with its reason, the result's first.
+    void endOfRunNamesTheFilesNotSaved()
+    {
+        Fixture f;
+        f.cache(1, answer(game(1, "Alpha Harbour", kDesigner)));
+        f.session.idList = {u"1"_s};
+        f.home.write(u"result.txt/keep"_s, "");
+        f.home.write(u"tbDesigner.txt/keep"_s, "");
+        const LoadOutcome outcome = f.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        const QStringList said = outcome.message.split(u'\n');
+        QCOMPARE(said.value(0), u"Some files could not be saved:"_s);
+        const QString resultFailure = u"Cannot write "_s + f.home.file(u"result.txt"_s) + u": "_s;
+        const QString tableFailure =
+            u"Cannot write "_s + f.home.file(u"tbDesigner.txt"_s) + u": "_s;
+        QVERIFY2(said.value(1).startsWith(resultFailure) && said.value(1) != resultFailure,
+                 qPrintable(outcome.message));
+        QVERIFY2(said.value(2).startsWith(tableFailure) && said.value(2) != tableFailure,
+                 qPrintable(outcome.message));
+        QCOMPARE(f.run.messages.value(0), outcome.message);
+        QVERIFY(QFileInfo(f.home.file(u"result.txt"_s)).isDir());
+        QVERIFY(QFileInfo::exists(f.home.file(u"tbPublisher.txt"_s)));
+        QVERIFY(QFileInfo::exists(f.home.file(u"result_alt.txt"_s)));
+        // Nothing half-written is left beside the files.
+        const QStringList left = QDir(f.home.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(std::none_of(left.begin(), left.end(),
+                              [](const QString &name) { return name.contains(u".txt."_s); }),
+                 qPrintable(left.join(u' ')));
     }
 
     void downloadOnlyFillsCacheAndWritesHeader()
