@@ -1,9 +1,8 @@
 #include "loader/gameloader.h"
 
-#include "common/runaside.h"
-
 #include "common/commatext.h"
 #include "common/paths.h"
+#include "common/runaside.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
