@@ -9,7 +9,6 @@
 #include <memory>
 
 class QFile;
-
 class QSaveFile;
 
 namespace tabulon {

@@ -212,8 +212,9 @@ GameExtractor::GameExtractor(const Settings &settings, const SanitiseOptions &sa
         {m_genre.artist, ChildKind::Artist},
     };
     for (const auto &[name, kind] : fixed) {
-        if (!m_childRules.contains(name))
-            m_childRules[name] = {kind, 0};
+        ChildRule &rule = m_childRules[name];
+        if (rule.kind == ChildKind::Other)
+            rule = {kind, 0};
     }
     const char *const lists[] = {m_genre.category, m_genre.mechanic, m_genre.domain,
                                  m_genre.family};
@@ -258,11 +259,6 @@ GameExtractor::ChildRule GameExtractor::ChildRules::value(const char *name) cons
 {
     const Entry *entry = find(name);
     return entry ? entry->rule : ChildRule{};
-}
-
-bool GameExtractor::ChildRules::contains(const char *name) const
-{
-    return find(name) != nullptr;
 }
 
 GameExtractor::ChildRule &GameExtractor::ChildRules::operator[](const char *name)

@@ -122,7 +122,6 @@ private:
         ChildRule value(const char *name) const;
         // The name's rule, made (as Other) when it has none.
         ChildRule &operator[](const char *name);
-        bool contains(const char *name) const;
 
     private:
         struct Entry
