@@ -97,7 +97,7 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     out << Qt::endl;
     // The games passed over are named on the error stream already; a script
     // tells such a run from a complete one by the code.
-    return outcome.unavailable.isEmpty() ? 0 : kExitSomeGamesMissing;
+    return outcome.isIncomplete() ? kExitSomeGamesMissing : 0;
 }
 
 } // namespace tabulon::cli

@@ -21,8 +21,8 @@ struct Command
 // dispatch and the usage read.
 std::span<const Command> Commands();
 
-// The exit code of a load that wrote its result without some games, whose
-// documents could not be downloaded (named on the error stream).
+// The exit code of a run that wrote its files without everything it asked
+// for (games or pages that could not be had, named on the error stream).
 inline constexpr int kExitSomeGamesMissing = 3;
 
 int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err);

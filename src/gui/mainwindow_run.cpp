@@ -49,9 +49,18 @@ QString loadOutcomeText(const LoadOutcome &outcome, qint64 elapsedMs)
     case LoadOutcome::Status::Completed:
         if (!outcome.message.isEmpty())
             return u"Completed, but some files could not be saved"_s;
-        return (outcome.gamesWritten == 1 ? u"1 game"_s
-                                          : QString::number(outcome.gamesWritten) + u" games"_s) +
-               u" written in "_s + QLocale().toString(elapsedMs / 1000.0, 'f', 1) + u" s"_s;
+        {
+            QString text =
+                (outcome.gamesWritten == 1 ? u"1 game"_s
+                                           : QString::number(outcome.gamesWritten) + u" games"_s) +
+                u" written in "_s + QLocale().toString(elapsedMs / 1000.0, 'f', 1) + u" s"_s;
+            // A run that did not get everything never reads as a plain success.
+            if (!outcome.unavailable.isEmpty())
+                text += u", "_s + QString::number(outcome.unavailable.size()) + u" not had"_s;
+            if (!outcome.incomplete.isEmpty())
+                text += u", incomplete: "_s + outcome.incomplete.constFirst().section(u':', 0, 0);
+            return text;
+        }
     case LoadOutcome::Status::Stopped:
         return u"Stopped: nothing was written"_s;
     case LoadOutcome::Status::Failed:

@@ -305,7 +305,9 @@ private slots:
         QVERIFY(net.requests[0].url.startsWith(base + u"1,2,3,"_s));
         QVERIFY(net.requests[0].url.endsWith(u",20?stats=1"_s));
         QVERIFY(net.requests[1].url.startsWith(base + u"21,22,"_s));
-        QVERIFY(net.requests[0].fileName.endsWith(u"xml/multiple0.xml"_s));
+        // Downloaded beside the batch file, which it replaces once checked.
+        QVERIFY(net.requests[0].fileName.endsWith(u"xml/multiple0.xml.part"_s));
+        QVERIFY(QFileInfo::exists(f.home.file(u"xml/multiple0.xml"_s)));
         QCOMPARE(f.resultLines().size(), 42);
         QVERIFY(f.session.settings.price);
         QVERIFY(!f.session.slResult.value(0).split(u',').contains(u"price"_s));

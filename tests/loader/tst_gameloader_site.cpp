@@ -10,6 +10,7 @@
 #include "tempfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
@@ -273,6 +274,133 @@ private slots:
         QVERIFY(outcome.unavailable.isEmpty());
         QCOMPARE(m_site.requestCount(), 1);
         QCOMPARE(FirstCommaItem(r.result().value(1)), QString::number(kFirstId));
+    }
+
+    // Answers that arrive whole as far as HTTP goes but hold no game are
+    // failed downloads: never cached, the game named; the healthy run that
+    // follows writes it. The site's rate-limit answer sent as a success is
+    // the busy site, waited out.
+    void answersWithoutTheGame_data()
+    {
+        QTest::addColumn<bool>("curl");
+        QTest::addColumn<QJsonObject>("rule");
+        QTest::addColumn<bool>("had");
+        const QByteArray whole = answer(kFirstId, 1);
+        const QList<std::tuple<const char *, QJsonObject, bool>> kinds = {
+            {"cut off after the root", {{u"body"_s, QString::fromUtf8(whole.left(120))}}, false},
+            {"empty list",
+             {{u"body"_s, u"<boardgames termsofuse=\"https://example.invalid/t\"></boardgames>"_s}},
+             false},
+            {"not found",
+             {{u"body"_s, u"<boardgames><boardgame><error message=\"Item not found\"/>"
+                          "</boardgame></boardgames>"_s}},
+             false},
+            {"another game", {{u"body"_s, QString::fromUtf8(answer(999, 1))}}, false},
+            {"another root", {{u"body"_s, u"<items total=\"0\"></items>"_s}}, false},
+            {"rate limit sent as a success",
+             {{u"body"_s, u"<error>\n<message>Rate limit exceeded.</message>\n</error>\n"_s},
+              {u"times"_s, 2}},
+             true},
+        };
+        for (const bool curl : {false, true}) {
+            for (const auto &[name, body, had] : kinds) {
+                QJsonObject rule = body;
+                rule.insert(u"match"_s, u"/xmlapi/boardgame/%1?stats=1"_s.arg(kFirstId));
+                QTest::addRow("%s, %s", curl ? "curl" : "built-in", name) << curl << rule << had;
+            }
+        }
+    }
+    void answersWithoutTheGame()
+    {
+        QFETCH(bool, curl);
+        QFETCH(QJsonObject, rule);
+        QFETCH(bool, had);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        m_site.setRules({rule});
+        SiteRun r(m_site, curl, idLines(kFirstId, 2));
+        r.net.setBackoffScheduleMs({5});
+        LoadOutcome outcome = r.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QCOMPARE(outcome.gamesWritten, had ? 2 : 1);
+        QCOMPARE(outcome.unavailable, had ? QList<qint64>() : QList<qint64>{kFirstId});
+        QCOMPARE(QFileInfo::exists(r.home.file(u"xml/000101.xml"_s)), had);
+        QCOMPARE(QDir(r.home.file(u"xml"_s)).entryList(QDir::Files | QDir::Hidden).size(),
+                 had ? 2 : 1);
+        // The site healthy again: nothing bad was kept in its place.
+        m_site.setRules({});
+        m_site.clearRequests();
+        outcome = r.load();
+        QCOMPARE(outcome.gamesWritten, 2);
+        QVERIFY(outcome.unavailable.isEmpty());
+        QCOMPARE(m_site.requestCount(), had ? 0 : 1);
+        QCOMPARE(FirstCommaItem(r.result().value(1)), QString::number(kFirstId));
+    }
+
+    // When no game's answer holds a game, nothing is written.
+    void noGameInAnyAnswerKeepsTheOldResult()
+    {
+        m_site.setRules(
+            {QJsonObject{{u"match"_s, u"*"_s}, {u"body"_s, u"<boardgames></boardgames>"_s}}});
+        SiteRun r(m_site, false, idLines(kFirstId, 3));
+        r.home.write(u"result.txt"_s, "old\r\n");
+        const LoadOutcome outcome = r.load();
+        m_site.setRules({});
+        QCOMPARE(outcome.status, LoadOutcome::Status::Failed);
+        QCOMPARE(outcome.unavailable.size(), 3);
+        QCOMPARE(r.home.read(u"result.txt"_s), QByteArray("old\r\n"));
+    }
+
+    // Renewing cached documents on a failing site keeps each cached copy
+    // and uses it, and says which could not be renewed.
+    void failedRenewalKeepsTheCachedCopy_data()
+    {
+        QTest::addColumn<bool>("curl");
+        QTest::addColumn<QJsonObject>("rule");
+        for (const bool curl : {false, true}) {
+            const char *engine = curl ? "curl" : "built-in";
+            QTest::addRow("%s, missing", engine) << curl << QJsonObject{{u"status"_s, 404}};
+            QTest::addRow("%s, server fault", engine) << curl << QJsonObject{{u"status"_s, 500}};
+            QTest::addRow("%s, no game in the answer", engine)
+                << curl << QJsonObject{{u"body"_s, u"<boardgames></boardgames>"_s}};
+        }
+    }
+    void failedRenewalKeepsTheCachedCopy()
+    {
+        QFETCH(bool, curl);
+        QFETCH(QJsonObject, rule);
+        if (curl && !TDMcurl::CurlPresent())
+            QSKIP("curl is not installed");
+        rule.insert(u"match"_s, u"/xmlapi/boardgame/%1?stats=1"_s.arg(kFirstId));
+        m_site.setRules({rule});
+        SiteRun r(m_site, curl, idLines(kFirstId, 2));
+        const QByteArray cached = answer(kFirstId, 1).replace("Game 101", "Cached 101");
+        r.home.write(u"xml/000101.xml"_s, cached);
+        r.session.settings.overxml = true;
+        r.session.settings.reload = 0;
+        const LoadOutcome outcome = r.load();
+        m_site.setRules({});
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QCOMPARE(outcome.gamesWritten, 2);
+        QVERIFY(outcome.unavailable.isEmpty());
+        QVERIFY(outcome.isIncomplete());
+        QVERIFY2(outcome.incomplete.join(u' ').contains(u"could not be renewed"_s) &&
+                     outcome.incomplete.join(u' ').contains(u"101"_s),
+                 qPrintable(outcome.incomplete.join(u' ')));
+        QCOMPARE(r.home.read(u"xml/000101.xml"_s), cached);
+        QVERIFY(r.result().join(u'\n').contains(u"Cached 101"_s));
+        QCOMPARE(QDir(r.home.file(u"xml"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // Without a result file the run has nothing to write: it does not start.
+    void emptyResultSettingRefuses()
+    {
+        SiteRun r(m_site, false, idLines(kFirstId, 2));
+        r.session.settings.result.clear();
+        const LoadOutcome outcome = r.load();
+        QCOMPARE(outcome.status, LoadOutcome::Status::Refused);
+        QCOMPARE(m_site.requestCount(), 0);
+        QVERIFY(!outcome.message.isEmpty());
     }
 };
 

@@ -42,6 +42,9 @@ private:
 
 const QByteArray kGame = "<boardgames>\n<boardgame objectid=\"7\"><name>A</name></boardgame>\n"
                          "</boardgames>\n";
+const QByteArray kNewGame =
+    "<boardgames>\n<boardgame objectid=\"7\"><name>B</name></boardgame>\n</boardgames>\n";
+const QByteArray kErrorPage = "<html><body>Service unavailable</body></html>\n";
 
 } // namespace
 
@@ -155,44 +158,132 @@ private slots:
 
     void fetchCached_data()
     {
-        QTest::addColumn<QString>("state"); // missing, empty, stale, fresh
-        QTest::addColumn<bool>("serves");
+        QTest::addColumn<QString>("state");     // missing, empty, stale, fresh, broken
+        QTest::addColumn<QByteArray>("answer"); // empty: the site fails
         QTest::addColumn<int>("requests");
         QTest::addColumn<bool>("available");
-        QTest::addRow("fresh: reused") << "fresh" << true << 0 << true;
-        QTest::addRow("stale: one download") << "stale" << true << 1 << true;
-        QTest::addRow("stale, site fails") << "stale" << false << 1 << false;
-        QTest::addRow("empty: downloaded though reload is off") << "empty" << true << 1 << true;
-        QTest::addRow("empty, site fails: two attempts") << "empty" << false << 2 << false;
-        QTest::addRow("missing") << "missing" << true << 1 << true;
-        QTest::addRow("missing, site fails") << "missing" << false << 1 << false;
+        QTest::addColumn<QByteArray>("cached"); // the file afterwards; empty: none
+        QTest::addColumn<bool>("stale");
+        const QByteArray none;
+        QTest::addRow("fresh: reused") << "fresh" << kGame << 0 << true << kGame << false;
+        QTest::addRow("stale: one download")
+            << "stale" << kNewGame << 1 << true << kNewGame << false;
+        QTest::addRow("stale, site fails: the cached copy stays and is used")
+            << "stale" << none << 1 << true << kGame << true;
+        QTest::addRow("stale, the answer is no document: the cached copy stays")
+            << "stale" << kErrorPage << 1 << true << kGame << true;
+        QTest::addRow("empty: downloaded though reload is off")
+            << "empty" << kGame << 1 << true << kGame << false;
+        QTest::addRow("empty, site fails: two attempts")
+            << "empty" << none << 2 << false << none << false;
+        QTest::addRow("missing") << "missing" << kGame << 1 << true << kGame << false;
+        QTest::addRow("missing, site fails") << "missing" << none << 1 << false << none << false;
+        QTest::addRow("missing, the answer is cut off: not kept")
+            << "missing" << kGame.left(kGame.size() / 2) << 1 << false << none << false;
+        QTest::addRow("cached copy broken: replaced")
+            << "broken" << kGame << 1 << true << kGame << false;
+        QTest::addRow("cached copy broken, site fails: removed")
+            << "broken" << none << 1 << false << none << false;
     }
     void fetchCached()
     {
         QFETCH(QString, state);
-        QFETCH(bool, serves);
+        QFETCH(QByteArray, answer);
         QFETCH(int, requests);
         QFETCH(bool, available);
+        QFETCH(QByteArray, cached);
+        QFETCH(bool, stale);
         TempFolder tmp;
         const QString file = tmp.file("000007.xml");
-        if (state != "missing")
-            tmp.write("000007.xml", state == "empty" ? QByteArray() : kGame);
+        if (state == "empty")
+            tmp.write("000007.xml", QByteArray());
+        else if (state == "broken")
+            tmp.write("000007.xml", kGame.left(kGame.size() / 2));
+        else if (state != "missing")
+            tmp.write("000007.xml", kGame);
         Settings s;
         s.overxml = state == "stale";
         s.reload = 0;
         FakeDownloader dl;
         const QString url = "https://boardgamegeek.com/xmlapi/boardgame/7?stats=1";
-        if (serves)
-            dl.bodies[url] = kGame;
-        QCOMPARE(FetchCached(dl, url, file, s), available);
+        if (!answer.isEmpty())
+            dl.bodies[url] = answer;
+        FetchReport report;
+        QCOMPARE(FetchCached(
+                     dl, url, file, s,
+                     [](const QString &f) { return IsWholeXmlDocumentOf(f, "boardgames"); },
+                     &report),
+                 available);
         QCOMPARE(dl.requests.size(), requests);
         for (const auto &r : dl.requests) {
             QCOMPARE(r.url, url);
             QVERIFY(r.deleteFirst);
             QVERIFY(!r.noCache);
         }
-        if (available)
-            QCOMPARE(tmp.read("000007.xml"), kGame);
+        QCOMPARE(report.stale, stale);
+        QCOMPARE(QFileInfo::exists(file), !cached.isEmpty());
+        if (!cached.isEmpty())
+            QCOMPARE(tmp.read("000007.xml"), cached);
+        // Nothing is left beside the cached copy.
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 cached.isEmpty() ? 0 : 1);
+    }
+
+    // In airplane mode a due copy is used as it is, and nothing is asked.
+    void fetchCachedAirplane()
+    {
+        TempFolder tmp;
+        const QString file = tmp.write("000007.xml", kGame);
+        Settings s;
+        s.overxml = true;
+        s.reload = 0;
+        s.airplane_mode = true;
+        FakeDownloader dl;
+        FetchReport report;
+        QVERIFY(FetchCached(dl, "u", file, s, {}, &report));
+        QVERIFY(dl.requests.isEmpty());
+        QVERIFY(!report.stale);
+    }
+
+    // A whole document is parsed to its end; the head alone does not pass.
+    void wholeDocument_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        QTest::addRow("document") << kGame << true;
+        QTest::addRow("leading dots and a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF..") + kGame << true;
+        QTest::addRow("cut off") << kGame.left(kGame.size() - 5) << false;
+        QTest::addRow("another root") << QByteArray("<error><message>Rate limit exceeded.</message>"
+                                                    "</error>")
+                                      << false;
+        QTest::addRow("placeholder") << QByteArray("<?xml version=\"1.0\"?>\n<message>\n\tlater"
+                                                   "\n</message>\n")
+                                     << false;
+        QTest::addRow("empty") << QByteArray() << false;
+        QTest::addRow("html") << kErrorPage << false;
+        QTest::addRow("raw ampersand in a text") << QByteArray("<boardgames><b>Tom & Jerry</b>"
+                                                               "</boardgames>")
+                                                 << true;
+    }
+    void wholeDocument()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QCOMPARE(IsWholeXmlDocument(bytes, "boardgames"), whole);
+        TempFolder tmp;
+        QCOMPARE(IsWholeXmlDocumentOf(tmp.write("a.xml", bytes), "boardgames"), whole);
+    }
+
+    void wholeJson()
+    {
+        TempFolder tmp;
+        QVERIFY(IsWholeJsonDocument(tmp.write("a.txt", "{\"tags\":[{\"rawtag\":\"x\"}]}")));
+        QVERIFY(IsWholeJsonDocument(tmp.write("b.txt", " [1, 2]")));
+        QVERIFY(!IsWholeJsonDocument(tmp.write("c.txt", "{\"tags\":[{\"rawtag\"")));
+        QVERIFY(!IsWholeJsonDocument(tmp.write("d.txt", "<html>busy</html>")));
+        QVERIFY(!IsWholeJsonDocument(tmp.write("e.txt", "")));
+        QVERIFY(!IsWholeJsonDocument(tmp.file("missing.txt")));
     }
 
     void placeholder_data()
@@ -395,6 +486,7 @@ private slots:
             << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                           "<boardgames termsofuse=\"https://example.invalid/xmlapi/"
                           "termsofuse\">\r\n"
+                          "\r\n"
                           "\t<boardgame objectid=\"7\">\r\n"
                           "\t\t<name primary=\"true\" sortindex=\"1\">Tom _T_E_M_P_T_A_G_ Jerry "
                           "\xC2\xAB"
@@ -412,6 +504,7 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                           "<boardgames termsofuse=\"https://example.invalid/xmlapi/"
                           "termsofuse\">\r\n"
+                          "\r\n"
                           "\t<boardgame objectid=\"7\">\r\n"
                           "\t\t<name primary=\"true\" sortindex=\"1\">Tom _T_E_M_P_T_A_G_ Jerry "
                           "_T_E_M_P_T_A_G_#171;Deluxe_T_E_M_P_T_A_G_#187;</name>\r\n"
@@ -433,6 +526,9 @@ private slots:
                                                << true
                                                << QByteArray("\xEF\xBB\xBF<d>\xC2\xAB"
                                                              "caf\xC3\xA9\xC2\xBB</d>\r\n");
+        QTest::addRow("blank lines inside a text stay")
+            << QByteArray("\n\n<c>one\n\n<x/>three</c>\n\n") << true
+            << QByteArray("\xEF\xBB\xBF<c>one\r\n\r\n<x/>three</c>\r\n");
         QTest::addRow("nothing left") << QByteArray("\n\n<averageweight></averageweight>\n") << true
                                       << QByteArray("\xEF\xBB\xBF");
     }

@@ -1,5 +1,6 @@
 #include "common/spreadsheet.h"
 
+#include "common/leftovers.h"
 #include "common/runcontrol.h"
 
 #include <QFile>
@@ -151,6 +152,9 @@ bool WriteSpreadsheet(RunControl &run, const QStringList &fieldNames,
     // Written beside the target and renamed into place, so that a failure
     // never leaves a partial file under the target's name.
     QString tempPath;
+    // Writing a workbook takes seconds: one older than an hour was left by
+    // a killed run.
+    RemoveStaleSiblings(fileName, 3600);
     {
         QTemporaryFile reserve(fileName + QStringLiteral(".XXXXXX"));
         reserve.setAutoRemove(false);

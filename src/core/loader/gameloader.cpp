@@ -80,6 +80,9 @@ bool isGameToRead(pugi::xml_node game, bool skipOthers)
                      QString::fromUtf8(game.attribute("subtypemismatch").value()) == u"true"_s);
 }
 
+// What a document read ahead held for its line.
+enum ReadResult : char { NotRead = 0, GameRead = 1, OtherKind = 2, NoGame = 3 };
+
 QString statusText(int index, int count, const QString &lastName, qint64 id)
 {
     const double percent = (index + 1) * 100.0 / count;
@@ -150,6 +153,9 @@ struct GameLoader::RunState
     int obtained = 0;
     int transientInRow = 0;
     QList<qint64> unavailable;
+    // Games whose cached documents were due for renewal and were used as
+    // they were, because the site gave no new one.
+    QList<qint64> notRenewed;
     LoadOutcome outcome;
 };
 
@@ -266,6 +272,9 @@ QString GameLoader::startCheck(const QString &xmlFolder) const
         return u"Can't start, images path is invalid"_s;
     if (m_session.idList.isEmpty())
         return u"The game list is empty"_s;
+    // Without a result file the run could write nothing it is for.
+    if (m_session.settings.dataPath(m_session.settings.result).isEmpty())
+        return u"Can't start, result file path is invalid"_s;
     return QString();
 }
 
@@ -325,7 +334,7 @@ void GameLoader::planReadAhead(RunState &state) const
     // slot's own extractor are touched.
     auto readGame = [&state, idAttribute, skipOthers](int index, const CachedDocument &document,
                                                       int slot) {
-        char read = 0;
+        char read = NotRead;
         if (document.parsed) {
             const qint64 id = state.plannedIds.at(index);
             const pugi::xml_node game =
@@ -333,9 +342,9 @@ void GameLoader::planReadAhead(RunState &state) const
             if (isGameToRead(game, skipOthers)) {
                 state.slotExtractors[size_t(slot)]->ReadGame(game, id, state.plannedLines.at(index),
                                                              state.personalData, index);
-                read = 1;
+                read = GameRead;
             } else {
-                read = 2;
+                read = game ? OtherKind : NoGame;
             }
         }
         state.slotRead[size_t(slot)] = read;
@@ -410,7 +419,10 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         });
         if (!m_run.inProgress())
             return;
+        // A cached document without the game (kept by an older version)
+        // is no document of it: it takes the steps below, which replace it.
         if (ready && !(ready->file == file && ready->parsed &&
+                       state.slotRead[size_t(state.readAhead->slotOf(index))] != NoGame &&
                        (!settings.overxml || IsCacheTimeFresh(ready->modified, settings))))
             ready = nullptr;
     }
@@ -419,7 +431,7 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         ++state.obtained;
         state.transientInRow = 0;
         const int slot = state.readAhead->slotOf(index);
-        if (state.slotRead[size_t(slot)] == 1) {
+        if (state.slotRead[size_t(slot)] == GameRead) {
             GameExtractor &extractor = *state.slotExtractors[size_t(slot)];
             extractor.RecordGame();
             addGame(state, extractor, line);
@@ -427,12 +439,18 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         return;
     }
     state.touchedFiles.insert(file);
-    // Only a game document enters the cache: not an error page, an HTML page
-    // sent as a success, or the site's "try later" answer.
+    // Only a whole game document that holds the game enters the cache: not
+    // an error page, an HTML page sent as a success, the site's "try later"
+    // or "not found" answer, an empty list or a cut-off answer.
     const char *root = gameRootName(settings.genre);
-    const bool available = FetchCached(m_downloader, url, file, settings, [root](const QString &f) {
-        return IsXmlDocumentOf(f, root);
-    });
+    const bool batch = file != XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
+    const DocumentCheck isDocument =
+        batch ? DocumentCheck([root](const QString &f) { return IsWholeXmlDocumentOf(f, root); })
+              : DocumentCheck([root, id, idAttribute](const QString &f) {
+                    return HoldsElementOf(f, root, id, idAttribute);
+                });
+    FetchReport report;
+    const bool available = FetchCached(m_downloader, url, file, settings, isDocument, &report);
     // In UTC: the mark is only compared with file times, and the local time
     // would look up the time zone for every game.
     m_session.timeStart = QDateTime::currentDateTimeUtc();
@@ -443,13 +461,28 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
             passOver(state, id, nullptr);
         return;
     }
-    ++state.obtained;
-    state.transientInRow = 0;
-    if (settings.only_files)
+    if (report.stale && !state.notRenewed.contains(id))
+        state.notRenewed.append(id);
+    if (settings.only_files) {
+        ++state.obtained;
+        state.transientInRow = 0;
         return;
+    }
     const pugi::xml_node game =
         state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
                               settings.save_unicode, idAttribute);
+    if (!game) {
+        // Not read after all (damaged beyond the retries, or a batch that
+        // lacks the game): the game was not had, and what the retries left
+        // in the cache is no document of it.
+        if (!batch && settings.valid_xml)
+            QFile::remove(file);
+        if (m_run.inProgress() && !settings.airplane_mode)
+            passOver(state, id, nullptr);
+        return;
+    }
+    ++state.obtained;
+    state.transientInRow = 0;
     if (!isGameToRead(game, settings.skip_others))
         return;
     state.extractor.ExtractGame(game, id, line, state.personalData, index);
@@ -573,8 +606,15 @@ LoadOutcome GameLoader::finish(RunState &state)
     endRunState(m_run);
     outcome.unavailable = state.unavailable;
     outcome.unavailableMessage = UnavailableGamesText(state.unavailable);
+    if (!state.notRenewed.isEmpty())
+        outcome.incomplete.append(NotRenewedGamesText(state.notRenewed));
+    outcome.incomplete += m_sideData.incomplete();
+    QStringList told;
     if (!outcome.unavailableMessage.isEmpty())
-        m_run.message(outcome.unavailableMessage, MessageKind::Warning);
+        told.append(outcome.unavailableMessage);
+    told += outcome.incomplete;
+    if (!told.isEmpty())
+        m_run.message(told.join(u'\n'), MessageKind::Warning);
     if (!failures.isEmpty()) {
         // The run itself completed; say plainly which files could not be saved.
         outcome.message = u"Some files could not be saved:\n"_s + failures.join(u'\n');
@@ -596,6 +636,25 @@ QString UnavailableGamesText(const QList<qint64> &ids)
     QString text = (ids.size() == 1 ? u"1 game could not be downloaded: "_s
                                     : u"%1 games could not be downloaded: "_s.arg(ids.size())) +
                    named.join(u", "_s);
+    if (ids.size() > kNamed)
+        text += u" and %1 more"_s.arg(ids.size() - kNamed);
+    return text;
+}
+
+QString NotRenewedGamesText(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return QString();
+    constexpr int kNamed = 50;
+    QStringList named;
+    for (qsizetype i = 0; i < qMin<qsizetype>(ids.size(), kNamed); ++i)
+        named.append(QString::number(ids[i]));
+    QString text =
+        (ids.size() == 1
+             ? u"1 game's cached document could not be renewed and was used as it was: "_s
+             : u"%1 games' cached documents could not be renewed and were used as they "
+               "were: "_s.arg(ids.size())) +
+        named.join(u", "_s);
     if (ids.size() > kNamed)
         text += u" and %1 more"_s.arg(ids.size() - kNamed);
     return text;

@@ -35,6 +35,12 @@ struct LoadOutcome
     // names them ("2 games could not be downloaded: 193215, 4108").
     QList<qint64> unavailable;
     QString unavailableMessage;
+    // What else the run could not get, one text each: cached documents that
+    // were due for renewal and were used as they were because the site gave
+    // no new one, side data of which a page could not be had. A completed
+    // run with any of these, or with games not had, is incomplete.
+    QStringList incomplete;
+    bool isIncomplete() const { return !unavailable.isEmpty() || !incomplete.isEmpty(); }
 };
 
 // At most this many games in a row whose downloads fail the same transient
@@ -44,6 +50,9 @@ inline constexpr int kMaxTransientFailuresInRow = 5;
 
 // The text naming the games that could not be downloaded (empty for none).
 QString UnavailableGamesText(const QList<qint64> &ids);
+// The text naming the games whose due cached documents were used because
+// no new ones could be had (empty for none).
+QString NotRenewedGamesText(const QList<qint64> &ids);
 
 // Decides whether an assembled result line is kept; the field names are the
 // result header's.

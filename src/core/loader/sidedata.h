@@ -72,6 +72,10 @@ public:
         Q_UNUSED(failures);
         return true;
     }
+    // What this run's side downloads could not get, one text each naming
+    // the game and what is missing (a page of its votes, its plays); asked
+    // once the run is over.
+    virtual QStringList incomplete() const { return {}; }
 };
 
 // A tags field: every tag wrapped in the tag prefix and postfix, joined by

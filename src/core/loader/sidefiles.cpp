@@ -1,5 +1,6 @@
 #include "loader/sidefiles.h"
 
+#include "common/leftovers.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "settings/settings.h"
@@ -13,6 +14,10 @@
 using namespace Qt::StringLiterals;
 
 namespace tabulon {
+
+namespace {
+constexpr char kStagingPrefix[] = ".tabulon-staging-";
+} // namespace
 
 QString CsvFolder(const Settings &settings, bool *ok)
 {
@@ -33,7 +38,12 @@ void SideFiles::write(const QString &name, const QByteArray &bytes)
         // Beside the targets, so that moving a file into place is a rename
         // within one file system.
         EnsureFolder(m_folder);
-        m_stage = std::make_unique<QTemporaryDir>(m_folder + u".tabulon-staging-XXXXXX"_s);
+        // What a killed run left here would stay for good otherwise.
+        RemoveAbandonedWorkFolders(m_folder, QString::fromLatin1(kStagingPrefix));
+        m_stage = std::make_unique<QTemporaryDir>(m_folder + QString::fromLatin1(kStagingPrefix) +
+                                                  u"XXXXXX"_s);
+        if (m_stage->isValid())
+            MarkWorkFolderOwner(m_stage->path());
     }
     if (!m_stage->isValid()) {
         // Told once: every file of the run would fail the same way.

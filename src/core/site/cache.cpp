@@ -7,17 +7,23 @@
 #include "site/curl.h"
 #include "site/downloader.h"
 #include "site/transfer.h"
+#include "site/unavailable.h"
 #include "site/xmldocument.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTime>
 
 #include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace tabulon {
 
@@ -131,32 +137,81 @@ bool IsCacheTimeFresh(const QDateTime &modified, const Settings &s, const QDateT
     return modified.msecsTo(midnight) / kMsecsPerDay <= s.reload;
 }
 
-bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s,
-                 const DocumentCheck &isDocument)
+QString AsideFileName(const QString &file)
 {
-    bool available = false;
-    bool checked = false; // the file as it is now passed the check
+    return file + QStringLiteral(".part");
+}
+
+bool ReplaceWithAside(const QString &aside, const QString &target)
+{
+    return std::rename(QFile::encodeName(aside).constData(),
+                       QFile::encodeName(target).constData()) == 0;
+}
+
+bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s,
+                 const DocumentCheck &isDocument, FetchReport *report)
+{
     const QFileInfo info(file);
     // The size first: one look at the file then answers both questions.
     const qint64 size = info.size();
-    if (info.exists()) {
-        if (size > 0) {
-            // Unless cached documents are to be renewed every cached file
-            // counts; asking would only read the clock and the time zone.
-            available =
-                (!s.overxml || IsCacheFileFresh(file, s)) && (!isDocument || isDocument(file));
-            checked = available;
-        } else {
-            available = downloader.GetInetFile(url, file, true, false);
+    const bool exists = info.exists();
+    bool good = false; // the cached copy is the asked document
+    if (exists && size > 0) {
+        good = !isDocument || isDocument(file);
+        // Unless cached documents are to be renewed every cached file
+        // counts; asking would only read the clock and the time zone.
+        if (good && (!s.overxml || IsCacheFileFresh(file, s)))
+            return true;
+    }
+    const auto dropBadCopy = [&] {
+        if (exists && !good)
+            QFile::remove(file);
+    };
+    // Nothing can be asked without the network: a due copy is what there is.
+    if (s.airplane_mode) {
+        dropBadCopy();
+        return good;
+    }
+    const QString aside = AsideFileName(file);
+    QString reason;
+    bool got = false;
+    try {
+        got = downloader.GetInetFile(url, aside, true, false);
+        // An empty cached file gets a second attempt.
+        if (!got && exists && size == 0)
+            got = downloader.GetInetFile(url, aside, true, false);
+    } catch (const DocumentUnavailable &e) {
+        QFile::remove(aside);
+        if (!good) {
+            dropBadCopy();
+            throw;
         }
+        reason = e.message();
+    } catch (...) {
+        QFile::remove(aside);
+        throw;
     }
-    if (!available)
-        available = downloader.GetInetFile(url, file, true, false);
-    if (available && isDocument && !checked && !isDocument(file)) {
-        QFile::remove(file);
-        available = false;
+    if (got && isDocument && !isDocument(aside)) {
+        got = false;
+        reason = QStringLiteral("the answer was not the asked document");
     }
-    return available;
+    if (got) {
+        if (!ReplaceWithAside(aside, file)) {
+            QFile::remove(aside);
+            throw DownloadError(QStringLiteral("Cannot write ") + file);
+        }
+        return true;
+    }
+    QFile::remove(aside);
+    if (good) {
+        if (report) {
+            report->stale = true;
+            report->reason = reason.isEmpty() ? QStringLiteral("no answer") : reason;
+        }
+        return true;
+    }
+    dropBadCopy();
+    return false;
 }
 
 bool IsXmlDocumentOf(const QString &file, const char *rootName)
@@ -213,6 +268,41 @@ bool IsJsonDocument(const QString &file)
     while (i < head.size() && uchar(head[i]) <= ' ')
         ++i;
     return i < head.size() && (head[i] == '{' || head[i] == '[');
+}
+
+bool IsWholeXmlDocumentOf(const QString &file, const char *rootName)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    return IsWholeXmlDocument(bytes, rootName);
+}
+
+bool IsWholeXmlDocument(QByteArrayView bytes, const char *rootName)
+{
+    if (!IsXmlDocumentHead(bytes.first(std::min(bytes.size(), kDocumentHeadBytes)), rootName))
+        return false;
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size() && bytes[start] == '.')
+        ++start;
+    // Structure only: no text is converted, so even a large answer is
+    // checked quickly.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data() + start, size_t(bytes.size() - start), pugi::parse_minimal,
+                        start > 0 ? pugi::encoding_utf8 : pugi::encoding_auto);
+    return result && std::strcmp(doc.document_element().name(), rootName) == 0;
+}
+
+bool IsWholeJsonDocument(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    return error.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray());
 }
 
 bool IsScheduledPlaceholder(const QString &file, bool csvMode)
@@ -309,9 +399,13 @@ bool CleanDownloadedFile(const QString &file, bool unicode, bool onlyIfNewer,
             line.replace(QChar(0xFF06), ampMarker);
         line.replace(emptyWeight, QString());
         line.remove(QChar(0x0B));
-        if (!line.isEmpty())
+        // Blank lines before the document go; inside it they may belong to
+        // a text (a comment, a list's description) and stay.
+        if (!line.isEmpty() || !out.isEmpty())
             out.append(line);
     }
+    while (!out.isEmpty() && out.constLast().isEmpty())
+        out.removeLast();
     return SaveTextFile(out, file, unicode);
 }
 
@@ -331,9 +425,13 @@ void RemoveStaleDownloadFiles(const QString &cacheFolder, const QString &tempFol
     const auto stale = [](const QFileInfo &info, const QDateTime &before) {
         return info.lastModified().toUTC() < before;
     };
-    static const QRegularExpression partial(QStringLiteral(R"(\.xml\.[A-Za-z0-9]{6}$)"));
+    static const QRegularExpression partial(
+        QStringLiteral(R"(((\.xml|\.part)\.[A-Za-z0-9]{6}|\.part)$)"));
     const QFileInfoList cached =
-        QDir(cacheFolder).entryInfoList({QStringLiteral("*.xml.*")}, QDir::Files | QDir::Hidden);
+        QDir(cacheFolder)
+            .entryInfoList(
+                {QStringLiteral("*.xml.*"), QStringLiteral("*.part"), QStringLiteral("*.part.*")},
+                QDir::Files | QDir::Hidden);
     for (const QFileInfo &info : cached) {
         if (partial.match(info.fileName()).hasMatch() && stale(info, downloadsBefore))
             QFile::remove(info.filePath());

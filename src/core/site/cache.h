@@ -24,14 +24,30 @@ bool IsCacheTimeFresh(const QDateTime &modified, const Settings &s,
 // Tells whether a file holds the document that was asked for.
 using DocumentCheck = std::function<bool(const QString &file)>;
 
+// What FetchCached did besides its answer.
+struct FetchReport
+{
+    // The cached copy was due for renewal, the site did not give a new
+    // one, and the cached copy was used (the reason says why).
+    bool stale = false;
+    QString reason;
+};
+
 // Makes the file available: a non-empty fresh file is reused, an empty one
 // is downloaded again at once, and whatever is still not available is
-// downloaded (once more). True when the file exists afterwards. With a
-// check, a cached file that fails it is downloaded again, and a download
-// that fails it is removed (false): only the asked document enters the
-// cache, never an error page or a "try later" answer.
+// downloaded (once more). True when the file exists afterwards. The answer
+// is written aside and replaces the cached copy only when it passes the
+// check, so a failing site never costs a good copy: when a due renewal
+// fails, the cached copy stays and is used (report->stale). A cached copy
+// that fails the check is never used, and is removed when no new copy
+// comes; an answer that fails it never enters the cache.
 bool FetchCached(Downloader &downloader, const QString &url, const QString &file, const Settings &s,
-                 const DocumentCheck &isDocument = {});
+                 const DocumentCheck &isDocument = {}, FetchReport *report = nullptr);
+
+// The name a new answer is downloaded under before it replaces file.
+QString AsideFileName(const QString &file);
+// Moves aside over target in one step (the old target stays until then).
+bool ReplaceWithAside(const QString &aside, const QString &target);
 
 // True when the file is an XML document whose root element is rootName (a
 // declaration, comments, a document type and leading dots may come first).
@@ -46,6 +62,17 @@ inline constexpr qsizetype kDocumentHeadBytes = 64 * 1024;
 // True when the file starts (after blanks and a byte-order mark) with "{" or
 // "[": a JSON answer rather than an error or "try later" page.
 bool IsJsonDocument(const QString &file);
+
+// True when the file is a whole XML document whose root element is rootName,
+// parsed to its end (leading dots of a raw answer are allowed, as the
+// clean-up drops them). A cut-off answer, an error page, a rate-limit body
+// or a "try later" answer is not: this is the test an answer passes before
+// it may enter the cache.
+bool IsWholeXmlDocumentOf(const QString &file, const char *rootName);
+// The same test on bytes already read.
+bool IsWholeXmlDocument(QByteArrayView bytes, const char *rootName);
+// True when the file parses as one JSON object or array, to its end.
+bool IsWholeJsonDocument(const QString &file);
 
 // True when the file is missing or empty, or is the site's "accepted, try
 // again later" answer: among its first three lines one reads "<message>"
@@ -74,7 +101,8 @@ bool WaitForScheduledDocument(RunControl &run, Downloader &downloader, const Set
 // Rewrites a freshly downloaded file so that it parses: leading dots of the
 // first line go, ampersands become the marker that the field decoders turn
 // back, empty "averageweight" elements and vertical tabs are removed, and
-// empty lines are dropped. unicode writes UTF-8 with a byte-order mark,
+// empty lines before and after the document are dropped (those inside it
+// stay: they may be part of a text). unicode writes UTF-8 with a byte-order mark,
 // otherwise seven-bit ASCII (with "«" and "»" kept as character references).
 // With onlyIfNewer only a file modified after timeStart is touched (an
 // invalid timeStart counts as long ago). A gzip stream is left alone so the
@@ -92,7 +120,7 @@ struct XmlCheck
 XmlCheck ValidateXmlFile(const QString &file);
 
 // Removes what an earlier run that was killed left behind: a download's
-// temporary file in the cache folder ("*.xml.XXXXXX"), curl's work folder
+// temporary file in the cache folder ("*.xml.XXXXXX", "*.part"), curl's work folder
 // and the gzip fallback's aside copies in the temporary folder (which would
 // otherwise block their names). Only what is older than any live download
 // could be goes (tempFolder: the system's when empty).

@@ -2,6 +2,7 @@
 
 #include "common/runcontrol.h"
 #include "common/textutil.h"
+#include "site/cache.h"
 #include "site/endpoints.h"
 #include "site/token.h"
 #include "site/unavailable.h"
@@ -229,6 +230,13 @@ HopResult AbortedHop(TransferAbort abort, const TransferLimits &limits, const QS
     return result;
 }
 
+bool IsRateLimitAnswer(QByteArrayView head, qint64 bodyBytes)
+{
+    if (bodyBytes <= 0 || bodyBytes > head.size() || !IsXmlDocumentHead(head, "error"))
+        return false;
+    return QByteArray(head.data(), head.size()).toLower().contains("rate limit exceeded");
+}
+
 AnswerClass ClassifyAnswer(const HopResult &hop)
 {
     switch (hop.kind) {
@@ -244,6 +252,9 @@ AnswerClass ClassifyAnswer(const HopResult &hop)
     if (hop.status == 401)
         return AnswerClass::Refused;
     if (hop.status == 429 || hop.status == 503)
+        return AnswerClass::Throttled;
+    if (hop.status >= 200 && hop.status < 300 && hop.stored &&
+        IsRateLimitAnswer(hop.head, hop.bodyBytes))
         return AnswerClass::Throttled;
     if (hop.status >= 500)
         return AnswerClass::Transient;
@@ -268,6 +279,11 @@ HopResult TDMInternet::fetchOnce(const QUrl &first, const QString &target, QUrl 
             temp.close();
             result = m_curl.ExeCurl_run(hop, temp.fileName(), token, m_limits,
                                         [this] { return stopped(); });
+            if (result.stored && temp.open()) {
+                result.bodyBytes = temp.size();
+                result.head = temp.read(kAnswerHeadBytes);
+                temp.close();
+            }
             if (ClassifyAnswer(result) == AnswerClass::Document &&
                 !replaceTarget(temp, target, &result.error))
                 result.kind = HopResult::Kind::WriteFailed;
@@ -350,8 +366,11 @@ bool TDMInternet::download(const QString &url, const QString &target)
         case AnswerClass::Throttled: {
             if (throttled >= m_maxRetries)
                 throw DownloadError(
-                    u"The site is still refusing requests (HTTP %1) after %2 retries: %3. Try "
-                    "again later, or raise the calls delay."_s.arg(result.status)
+                    u"The site is still refusing requests (%1) after %2 retries: %3. Try "
+                    "again later, or raise the calls delay."_s
+                        .arg(result.status == 429 || result.status == 503
+                                 ? u"HTTP "_s + QString::number(result.status)
+                                 : u"rate limit exceeded"_s)
                         .arg(m_maxRetries)
                         .arg(shown(hop)));
             const int pause =
@@ -424,6 +443,9 @@ HopResult TDMInternet::builtinHop(const QUrl &url, const QString &token, QSaveFi
         if (!storing || abort != Abort::None || chunk.isEmpty())
             return;
         written += chunk.size();
+        if (result.head.size() < kAnswerHeadBytes)
+            result.head += chunk.first(qMin(chunk.size(), kAnswerHeadBytes - result.head.size()));
+        result.bodyBytes = written;
         if (written > m_limits.maxBodyBytes) {
             abort = Abort::TooLarge;
             reply->abort();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -30,7 +31,19 @@ struct HopResult
     // a redirect that loops or leaves the web).
     bool permanent = false;
     QString error; // the engine's message for Failed and WriteFailed
+    // The first bytes of a stored body (up to kAnswerHeadBytes) and its
+    // whole length: enough to tell the site's short refusals sent as a
+    // success.
+    QByteArray head;
+    qint64 bodyBytes = 0;
 };
+
+inline constexpr qsizetype kAnswerHeadBytes = 4096;
+
+// True when a body is the site's "rate limit exceeded" answer (a short
+// document with an "error" root), which the site sometimes sends with a
+// success status: it is the busy site, not a document.
+bool IsRateLimitAnswer(QByteArrayView head, qint64 bodyBytes);
 
 // What a request may cost, the same for both engines.
 struct TransferLimits

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <limits>
 
 namespace tabulon {
@@ -160,6 +161,28 @@ pugi::xml_node TDMXML::GetBaseNode(const QString &sParaFile, const QString &sURL
         return {};
 
     return FindGameElement(ChildNodeZero(), iID, idAttribute);
+}
+
+bool HoldsElementOf(const QString &file, const char *rootName, qint64 id, const char *idAttribute)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    if (!IsXmlDocumentHead(QByteArrayView(bytes).first(std::min(bytes.size(), kDocumentHeadBytes)),
+                           rootName))
+        return false;
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size() && bytes[start] == '.')
+        ++start;
+    // Structure and attributes only: no text is converted.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = doc.load_buffer_inplace(
+        bytes.data() + start, size_t(bytes.size() - start), pugi::parse_minimal,
+        start > 0 ? pugi::encoding_utf8 : pugi::encoding_auto);
+    const pugi::xml_node root = doc.document_element();
+    return result && std::strcmp(root.name(), rootName) == 0 &&
+           FindGameElement(root, id, idAttribute);
 }
 
 pugi::xml_node FindGameElement(pugi::xml_node root, qint64 id, const char *idAttribute)

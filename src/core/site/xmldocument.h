@@ -41,6 +41,12 @@ XmlCheck LoadXmlInto(pugi::xml_document &doc, const QString &file, QByteArray &b
 // 0); a null node when there is none.
 pugi::xml_node FindGameElement(pugi::xml_node root, qint64 id, const char *idAttribute);
 
+// True when the file is a whole XML document of the root that holds the
+// element of id (see FindGameElement): the test a game document passes
+// before it enters the cache. A cut-off answer, an empty list or the site's
+// "not found" answer does not.
+bool HoldsElementOf(const QString &file, const char *rootName, qint64 id, const char *idAttribute);
+
 // Access to the one shared XML document the readers work on.
 //
 // Every node handed out belongs to the shared document and becomes invalid
