@@ -16,6 +16,7 @@ packages=(
   zbar-tools poppler-utils
   xvfb xauth openbox
   clang libclang-rt-14-dev
+  chromium fonts-dejavu-core
 )
 
 missing=()

@@ -31,7 +31,9 @@ const Command kCommands[] = {
      "Puts the games that users who vote as the user does rate best into the "
      "ID list and loads them.",
      runWhatToBuy},
-    {"export", "export xlsx|dezu|TEMPLATE: writes the result file as a spreadsheet or a text.",
+    {"export",
+     "export xlsx|dezu|catalogue|TEMPLATE: writes the result file as a spreadsheet, a text "
+     "or a web page.",
      runExport},
     {"prices", "Prints the price list of the result file with the total.", runPrices},
     {"pick", "pick PLAYERS: picks a random game for that many players.", runPick},

@@ -3,6 +3,7 @@
 #include "clicommon.h"
 #include "common/paths.h"
 #include "consolerun.h"
+#include "consumers/catalogue.h"
 #include "consumers/exports.h"
 #include "consumers/tdm.h"
 
@@ -39,20 +40,24 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err)
         u"Exports the result file, as the window's export commands do.\n"
         "  xlsx      a spreadsheet beside the result file (its name with .xlsx);\n"
         "  dezu      the catalogue with Italian labels, \"DEZU\" + the result file's name;\n"
+        "  catalogue the collection as a web page with search and filters: a folder\n"
+        "            (index.html, data.js, pictures), \"catalogue\" beside the result file\n"
+        "            or the --output folder;\n"
         "  TEMPLATE  an export template: a file, or NAME for the program folder's "
         "expNAME.txt, written to the program folder as NAME.txt."_s);
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
     const QCommandLineOption outputOption(
-        u"output"_s, u"The file to write instead of the usual one."_s, u"FILE"_s);
+        u"output"_s, u"The file (for catalogue the folder) to write instead of the usual one."_s,
+        u"FILE"_s);
     parser.addOption(outputOption);
-    parser.addPositionalArgument(u"kind"_s, u"xlsx, dezu or a template"_s);
+    parser.addPositionalArgument(u"kind"_s, u"xlsx, dezu, catalogue or a template"_s);
     if (const auto code = ParseCommandLine(parser, arguments, out, err))
         return *code;
     const QStringList kinds = parser.positionalArguments();
     if (kinds.size() != 1 || kinds.first().isEmpty()) {
-        err << "Say what to export: tabulon-cli export xlsx|dezu|TEMPLATE" << Qt::endl;
+        err << "Say what to export: tabulon-cli export xlsx|dezu|catalogue|TEMPLATE" << Qt::endl;
         return 2;
     }
     Session session;
@@ -65,6 +70,16 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err)
     ConsoleRunControl run(err);
     run.setInProgress(true);
     const QString kind = kinds.first();
+    if (kind == u"catalogue"_s) {
+        const CatalogueOutcome catalogue = RunCatalogueExport(session, run, output);
+        if (!catalogue.ok)
+            return 1;
+        out << "Catalogue: " << catalogue.games << " games, " << catalogue.pictures << " pictures ("
+            << catalogue.reused << " kept from before, " << catalogue.unreadable << " unreadable)"
+            << Qt::endl;
+        out << "File <" << catalogue.page << "> saved" << Qt::endl;
+        return 0;
+    }
     ExportOutcome outcome;
     if (kind == u"xlsx"_s) {
         TDM dm;

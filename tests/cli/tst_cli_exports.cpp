@@ -4,6 +4,9 @@
 #include "tempfolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -56,6 +59,37 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.lines().last(), u"File <"_s + xlsx + u"> saved"_s);
         QVERIFY(QFile(xlsx).size() > 1000);
+    }
+
+    // The demo's catalogue: every game of the result on the page, the
+    // pictures the loader cached made thumbnails; a second run keeps them.
+    void exportCatalogue()
+    {
+        const QString folder = m_home.file(u"shelf"_s);
+        CliRun r =
+            runCli({u"export"_s, u"catalogue"_s, u"--output"_s, folder, u"--home"_s, home()});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines().last(), u"File <"_s + folder + u"/index.html> saved"_s);
+        const QByteArray script = m_home.read(u"shelf/data.js"_s);
+        const QJsonObject data =
+            QJsonDocument::fromJson(
+                script.mid(script.indexOf('{'), script.lastIndexOf('}') - script.indexOf('{') + 1))
+                .object();
+        const QJsonArray games = data.value(u"games"_s).toArray();
+        QCOMPARE(games.size(), m_result.size() - 1);
+        QCOMPARE(games.first().toObject().value(u"id"_s).toInteger(),
+                 SplitCommaText(m_result.at(1)).value(0).toLongLong());
+        int pictures = 0;
+        for (const QJsonValue &g : games)
+            pictures += g.toObject().contains(u"img"_s) ? 1 : 0;
+        QVERIFY2(pictures > 20, qPrintable(QString::number(pictures)));
+        const QString counts = u"Catalogue: %1 games, "_s.arg(games.size());
+        QVERIFY2(r.lines().first().startsWith(counts), qPrintable(r.out));
+
+        r = runCli({u"export"_s, u"catalogue"_s, u"--output"_s, folder, u"--home"_s, home()});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"(%1 kept from before, 0 unreadable)"_s.arg(pictures)),
+                 qPrintable(r.out));
     }
 
     void exportErrors()

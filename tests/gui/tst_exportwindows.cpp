@@ -65,8 +65,10 @@ private slots:
         home.write(u"expList.txt"_s, "§: {{1}}\r\n");
         WindowUnderTest w(home.path());
         auto *menu = w.get<QMenu>(u"popExport"_s);
-        QCOMPARE(menu->actions().size(), 1);
+        // The templates, then the catalogue.
+        QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions().first()->text(), u"List"_s);
+        QCOMPARE(menu->actions().last(), w.get<QAction>(u"actCatalogue"_s));
         QString shown;
         QString where;
         whenModal<gui::TfrmView>([&](gui::TfrmView *view) {
@@ -81,6 +83,41 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), shown);
         QVERIFY(QFile::exists(home.file(u"List.txt"_s)));
         QVERIFY(!w->isBusy());
+    }
+
+    // "Catalogue (web page)…" asks for the folder, writes the catalogue
+    // there and opens its page; a cancelled picker writes nothing, and a
+    // folder of other files is refused with the reason.
+    void catalogueCommand()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kResult);
+        WindowUnderTest w(home.path());
+        auto *command = w.get<QAction>(u"actCatalogue"_s);
+        QCOMPARE(command->text(), u"Catalogue (web page)…"_s);
+        command->trigger(); // the picker cancelled
+        QCOMPARE(w.prompter->pickers.size(), 1);
+        QVERIFY2(w.prompter->pickers.first().endsWith(u"|"_s + home.path() + u"catalogue"_s),
+                 qPrintable(w.prompter->pickers.first()));
+        QVERIFY(w.prompter->opened.isEmpty());
+        QVERIFY(!QFile::exists(home.file(u"catalogue"_s)));
+
+        const QString folder = home.file(u"web/shelf"_s);
+        w.prompter->picks.enqueue(folder);
+        command->trigger();
+        QCOMPARE(w.prompter->opened, QList<QUrl>{QUrl::fromLocalFile(folder + u"/index.html"_s)});
+        QVERIFY(home.read(u"web/shelf/data.js"_s).contains("Bohnanza"));
+        QVERIFY(w.prompter->messages.isEmpty());
+        QVERIFY(!w->isBusy());
+
+        home.write(u"mine/notes.txt"_s, "mine");
+        w.prompter->picks.enqueue(home.file(u"mine"_s));
+        command->trigger();
+        QCOMPARE(w.prompter->opened.size(), 1);
+        QCOMPARE(w.prompter->messages.size(), 1);
+        QVERIFY2(w.prompter->messages.first().contains(u"holds other files"_s),
+                 qPrintable(w.prompter->messages.first()));
+        QVERIFY(!QFile::exists(home.file(u"mine/index.html"_s)));
     }
 
     void spreadsheetCommands()

@@ -4,6 +4,7 @@
 
 #include "commandhost.h"
 #include "common/runcontrol.h"
+#include "consumers/catalogue.h"
 #include "consumers/exports.h"
 #include "consumers/tdm.h"
 #include "consumers/viewwindow.h"
@@ -54,6 +55,24 @@ void openExcel(CommandHost &host)
     host.prompter().openUrl(QUrl::fromLocalFile(target));
 }
 
+// Asks for the catalogue's folder, writes it there and opens its page in the
+// browser.
+void writeCatalogue(CommandHost &host)
+{
+    const QString folder = host.prompter().chooseFolder(
+        host.dialogParent(), u"Folder of the catalogue (empty, or an earlier catalogue)"_s,
+        DefaultCatalogueFolder(host.session()));
+    if (folder.isEmpty())
+        return;
+    CatalogueOutcome outcome;
+    {
+        ExportScope scope(host.runControl());
+        outcome = RunCatalogueExport(host.session(), host.runControl(), folder);
+    }
+    if (outcome.ok)
+        host.prompter().openUrl(QUrl::fromLocalFile(outcome.page));
+}
+
 void showText(CommandHost &host, const ExportOutcome &outcome)
 {
     if (outcome.ok)
@@ -88,6 +107,13 @@ void InstallExportCommands(CommandHost &host)
         QAction *none = popExport->addAction(u"(no export templates exp*.txt)"_s);
         none->setEnabled(false);
     }
+    popExport->addSeparator();
+    QAction *actCatalogue = popExport->addAction(u"Catalogue (web page)…"_s);
+    actCatalogue->setObjectName(u"actCatalogue"_s);
+    QObject::connect(actCatalogue, &QAction::triggered, &host, [&host] {
+        if (!host.isBusy())
+            writeCatalogue(host);
+    });
     actExportList->setMenu(popExport);
     host.placeCommand(actExportList, CommandPlace::GameList);
 
