@@ -384,7 +384,7 @@ def check_keyboard(page):
     page.press("Enter")
     page.wait_for("document.getElementById('card').open")
     check(page.evaluate("document.activeElement.id") == "card-close", "the card does not take the focus")
-    page.press("Escape")
+    page.press("Enter")  # on its Close button
     page.wait_for("!document.getElementById('card').open")
     check(page.evaluate("document.activeElement.classList.contains('open')"),
           "the focus does not come back to the game")

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace tabulon;
@@ -76,7 +77,12 @@ private slots:
                 script.mid(script.indexOf('{'), script.lastIndexOf('}') - script.indexOf('{') + 1))
                 .object();
         const QJsonArray games = data.value(u"games"_s).toArray();
-        QCOMPARE(games.size(), m_result.size() - 1);
+        // A game on the list twice is on the page once.
+        QSet<QString> ids;
+        for (qsizetype i = 1; i < m_result.size(); ++i)
+            ids.insert(SplitCommaText(m_result.at(i)).value(0));
+        QVERIFY(ids.size() < m_result.size() - 1); // the demo has such a game
+        QCOMPARE(games.size(), ids.size());
         QCOMPARE(games.first().toObject().value(u"id"_s).toInteger(),
                  SplitCommaText(m_result.at(1)).value(0).toLongLong());
         int pictures = 0;

@@ -169,16 +169,22 @@ struct ThumbJob
 };
 
 // The picture reduced to fit the thumbnail's side, on white where it is
-// transparent, as a JPEG. A large JPEG is decoded at a fraction of its size
-// to begin with, which is most of the time saved.
+// transparent, as a JPEG. A JPEG that fits already (the site's small
+// pictures) is copied as it is; a large one is decoded straight to the
+// thumbnail's size, which lets the decoder skip most of its work.
 bool makeThumb(const QString &source, const QString &target)
 {
     QImageReader reader(source);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     const QSize bound(kCatalogueThumbSide, kCatalogueThumbSide);
-    if (size.isValid() && (size.width() > 2 * bound.width() || size.height() > 2 * bound.height()))
-        reader.setScaledSize(size.scaled(bound * 2, Qt::KeepAspectRatio));
+    const bool fits =
+        size.isValid() && size.width() <= bound.width() && size.height() <= bound.height();
+    if (fits && reader.format() == "jpeg" &&
+        reader.transformation() == QImageIOHandler::TransformationNone)
+        return QFile::copy(source, target);
+    if (size.isValid() && !fits)
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return false;

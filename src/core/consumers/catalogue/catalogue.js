@@ -15,12 +15,14 @@
 'use strict';
 
 (function () {
+  // The first render is timed from here: reading the games is part of it.
+  const started = performance.now();
   const data = window.TABULON_CATALOGUE || {};
   const cols = data.cols || {};
   const catNames = Array.isArray(data.cats) ? data.cats.map(String) : [];
   const mechNames = Array.isArray(data.mechs) ? data.mechs.map(String) : [];
   const pageBase = /^https?:\/\//i.test(String(data.page || '')) ? String(data.page) : '';
-  const PAGE_SIZE = 120;
+  const PAGE_SIZE = 36;
   const MAX_PLAYERS = 20;
 
   // The page's own timing, read by the benchmark: each render and the time
@@ -343,8 +345,8 @@
   }
 
   let state = {};
-  function render(what) {
-    const t0 = performance.now();
+  function render(what, since) {
+    const t0 = since === undefined ? performance.now() : since;
     state = readControls();
     const words = state.q ? fold(state.q).split(/\s+/).filter(Boolean) : [];
     shown = sorted(listed.filter((g) => matches(g, state, words)), state);
@@ -451,7 +453,10 @@
     fillCard(g);
     openId = g.id;
     if (!dialog.open) dialog.showModal();
-    $('card-close').focus();
+    // The card is read from its top, its picture first, even where it is
+    // taller than a phone's screen.
+    $('card-close').focus({ preventScroll: true });
+    dialog.scrollTop = 0;
     keepInAddress();
   }
   dialog.addEventListener('close', () => {
@@ -509,6 +514,6 @@
   }
   const first = hashToState(location.hash);
   setControls(first.state);
-  render('first');
+  render('first', started);
   if (first.open) openCard(byId.get(first.open), null);
 })();
