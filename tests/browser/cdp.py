@@ -27,6 +27,7 @@ LAUNCH_FLAGS = [
     "--disable-extensions",
     "--mute-audio",
     "--hide-scrollbars",
+    "--disable-dev-shm-usage",
     "--force-device-scale-factor=1",
     # Pages in the background keep their timers and frames at full speed.
     "--disable-background-timer-throttling",
