@@ -16,6 +16,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace tabulon;
 using namespace tabulon::test;
 using namespace Qt::StringLiterals;
@@ -387,6 +390,16 @@ private slots:
                 QCOMPARE(filesBelow(home.out()), before);
             }
         }
+        QCOMPARE(QDir(home.folder.file(u"site"_s))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"catalogue"_s});
+
+        // The work folder of a run that was killed goes with the next run.
+        home.folder.write(u"site/.catalogue-new-Ab12Cd/catalogue/data.js"_s, "half");
+        std::filesystem::last_write_time(
+            home.folder.file(u"site/.catalogue-new-Ab12Cd"_s).toStdString(),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        QVERIFY(RunCatalogueExport(home.session, run, home.out()).ok);
         QCOMPARE(QDir(home.folder.file(u"site"_s))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"catalogue"_s});

@@ -2,6 +2,7 @@
 
 #include "common/commatext.h"
 #include "common/entities.h"
+#include "common/leftovers.h"
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
@@ -32,6 +33,10 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <stdio.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -259,34 +264,34 @@ QString pageResource(const QString &name)
     return u":/catalogue/"_s + name;
 }
 
-// Puts the finished folder where the old one was (if any): the old one is
-// moved aside first and back again when the new one cannot take its place.
-bool putInPlace(const QString &staging, const QString &folder, QString *error)
+// Puts the finished folder where the old one was, if any, and the old one
+// where the new one was, to go with the work folder: in one step where the
+// system can swap two names, else by two renames, the second undone when
+// it fails.
+bool putInPlace(const QString &built, const QString &folder, const QString &work, QString *error)
 {
     QDir root;
-    QString aside;
-    if (QFileInfo::exists(folder)) {
-        const QFileInfo info(folder);
-        QTemporaryDir name(info.absolutePath() + u"/."_s + info.fileName() + u"-old-XXXXXX"_s);
-        if (!name.isValid()) {
-            *error = name.errorString();
-            return false;
-        }
-        aside = name.path();
-        name.remove();
-        if (!root.rename(folder, aside)) {
-            *error = u"the folder that is there cannot be moved aside"_s;
-            return false;
-        }
-    }
-    if (!root.rename(staging, folder)) {
-        if (!aside.isEmpty())
-            root.rename(aside, folder);
+    if (!QFileInfo::exists(folder)) {
+        if (root.rename(built, folder))
+            return true;
         *error = u"the new folder cannot be put in its place"_s;
         return false;
     }
-    if (!aside.isEmpty())
-        QDir(aside).removeRecursively();
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, QFile::encodeName(built).constData(), AT_FDCWD,
+                    QFile::encodeName(folder).constData(), RENAME_EXCHANGE) == 0)
+        return true;
+#endif
+    const QString aside = work + u"/old"_s;
+    if (!root.rename(folder, aside)) {
+        *error = u"the folder that is there cannot be moved aside"_s;
+        return false;
+    }
+    if (!root.rename(built, folder)) {
+        root.rename(aside, folder);
+        *error = u"the new folder cannot be put in its place"_s;
+        return false;
+    }
     return true;
 }
 
@@ -627,15 +632,21 @@ CatalogueOutcome RunCatalogueExport(Session &session, RunControl &run, const QSt
         return outcome;
     }
 
-    // Built beside the folder, so that putting it in place is a rename.
+    // Built in a work folder beside its place, so that putting it there is a
+    // rename; the work folder goes in the end, with the catalogue replaced.
+    // A run killed on the way leaves one, which a later run removes.
     const QFileInfo target(outcome.folder);
+    const QString workPrefix = u"."_s + target.fileName() + u"-new-"_s;
     if (!QDir().mkpath(target.absolutePath()))
         return failed(u"its parent folder cannot be made"_s);
-    QTemporaryDir staging(target.absolutePath() + u"/."_s + target.fileName() + u"-new-XXXXXX"_s);
-    if (!staging.isValid())
-        return failed(staging.errorString());
-    if (!QDir(staging.path()).mkdir(kPictureFolder))
-        return failed(u"its picture folder cannot be made"_s);
+    RemoveAbandonedWorkFolders(target.absolutePath(), workPrefix);
+    QTemporaryDir work(target.absolutePath() + u'/' + workPrefix + u"XXXXXX"_s);
+    if (!work.isValid())
+        return failed(work.errorString());
+    MarkWorkFolderOwner(work.path());
+    const QString staging = work.path() + u"/catalogue"_s;
+    if (!QDir().mkpath(staging + u'/' + kPictureFolder))
+        return failed(u"its folders cannot be made"_s);
 
     // One thumbnail per picture file, however many games show it.
     QList<ThumbJob> jobs;
@@ -654,7 +665,7 @@ CatalogueOutcome RunCatalogueExport(Session &session, RunControl &run, const QSt
     }
     run.setStatus(StatusField::Current, u"Making the thumbnails"_s);
     const QString previous = QFileInfo(outcome.folder).isDir() ? outcome.folder : QString();
-    if (!makeThumbs(jobs, staging.path(), previous, run))
+    if (!makeThumbs(jobs, staging, previous, run))
         return outcome; // stopped: the old catalogue stays, nothing told
     for (const ThumbJob &job : jobs) {
         outcome.pictures += job.ok ? 1 : 0;
@@ -673,27 +684,21 @@ CatalogueOutcome RunCatalogueExport(Session &session, RunControl &run, const QSt
     QJsonObject all = data.meta;
     all.insert(u"games"_s, games);
     QString error;
-    if (!WriteFileAtomic(staging.path() + u'/' + kDataFile, CatalogueScript(all), &error))
+    if (!WriteFileAtomic(staging + u'/' + kDataFile, CatalogueScript(all), &error))
         return failed(error);
     for (const QString &name : kPageFiles) {
         QFile page(pageResource(name));
         if (!page.open(QIODevice::ReadOnly))
             return failed(u"the page's file "_s + name + u" is missing from the program"_s);
-        if (!WriteFileAtomic(staging.path() + u'/' + name, page.readAll(), &error))
+        if (!WriteFileAtomic(staging + u'/' + name, page.readAll(), &error))
             return failed(error);
     }
     run.processEvents();
     if (watching && !run.inProgress())
         return outcome;
 
-    // Readable by a web server, as the folders beside it are.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                              QFileDevice::ExeOther);
-    if (!putInPlace(staging.path(), outcome.folder, &error))
+    if (!putInPlace(staging, outcome.folder, work.path(), &error))
         return failed(error);
-    staging.setAutoRemove(false);
     run.setStatus(StatusField::Current, QString());
     outcome.games = int(data.games.size());
     outcome.ok = true;
