@@ -311,7 +311,7 @@ def shown(page):
     return page.evaluate("""({
         ids: [...document.querySelectorAll('#grid > li')].map(li => Number(li.dataset.id)),
         count: document.getElementById('count').textContent,
-        more: !document.getElementById('more').hidden })""")
+        more: document.getElementById('more').getClientRects().length > 0 })""")
 
 
 def count_text(n, total):
