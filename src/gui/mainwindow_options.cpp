@@ -129,10 +129,8 @@ void TfrmMain::applyOptionDependencies(bool atStartUp)
     cbCountDupRem->setEnabled(s.countdup);
     dtpFromDate->setEnabled(s.exp_status);
     labFromDate->setEnabled(s.exp_status);
-    cbOverXML->setEnabled(!s.single_call);
-    cbPrice->setEnabled(!s.single_call);
-    speReload->setEnabled(s.overxml && !s.single_call);
-    labReload->setEnabled(s.overxml && !s.single_call);
+    speReload->setEnabled(s.overxml);
+    labReload->setEnabled(s.overxml);
     for (QCheckBox *box : {cbAltCat, cbAltMec, cbAltDom, cbAltFam})
         box->setEnabled(s.save_alt_result);
     actDateEdit->setEnabled(s.down_plays || (!atStartUp && s.down_play_user));

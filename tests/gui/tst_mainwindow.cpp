@@ -290,10 +290,6 @@ private slots:
                                      << "dtpFromDate" << true;
         QTest::addRow("status label") << "cbExpStatus"
                                       << "labFromDate" << true;
-        QTest::addRow("single call, reload") << "cbSingleCall"
-                                             << "cbOverXML" << false;
-        QTest::addRow("single call, price") << "cbSingleCall"
-                                            << "cbPrice" << false;
         QTest::addRow("alt cat") << "cbAltResult"
                                  << "cbAltCat" << true;
         QTest::addRow("alt mec") << "cbAltResult"
@@ -323,17 +319,16 @@ private slots:
         }
     }
 
-    void reloadDaysNeedBothBoxes()
+    // Batched downloads keep renewal and prices available.
+    void singleCallKeepsRenewalAndPrices()
     {
         TempFolder home;
         WindowUnderTest w(home.path());
         w.get<QCheckBox>(u"cbOverXML"_s)->setChecked(true);
-        QVERIFY(w.get<QSpinBox>(u"speReload"_s)->isEnabled());
         w.get<QCheckBox>(u"cbSingleCall"_s)->setChecked(true);
-        QVERIFY(!w.get<QSpinBox>(u"speReload"_s)->isEnabled());
-        // The disabled boxes keep their states.
-        QVERIFY(w.get<QCheckBox>(u"cbOverXML"_s)->isChecked());
-        QVERIFY(w.get<QCheckBox>(u"cbPrice"_s)->isChecked());
+        QVERIFY(w.get<QSpinBox>(u"speReload"_s)->isEnabled());
+        QVERIFY(w.get<QCheckBox>(u"cbOverXML"_s)->isEnabled());
+        QVERIFY(w.get<QCheckBox>(u"cbPrice"_s)->isEnabled());
     }
 
     void resolutionFollowsImages()

@@ -6,9 +6,11 @@
 #include "loader/sidedata.h"
 #include "resultlines.h"
 #include "site/downloader.h"
+#include "site/unavailable.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,32 +287,143 @@ private slots:
         QVERIFY(QFileInfo::exists(f.home.file(u"xml/000007.xml"_s)));
     }
 
-    void singleCallBatchesTwentyIds()
+    // Games that must be downloaded are asked for up to 20 at a time, each
+    // kept in its own cache file as a request for it alone leaves it.
+    void batchedDownloads_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::addColumn<QList<int>>("fresh");  // cached and fresh
+        QTest::addColumn<QList<int>>("stale");  // cached 40 days ago
+        QTest::addColumn<QString>("site");      // all, lacks3, fails, failsBatch
+        QTest::addColumn<QStringList>("asked"); // the IDs of each request
+        QTest::addColumn<QList<qint64>>("unavailable");
+        QStringList cold;
+        QStringList first20, next20;
+        for (int id = 1; id <= 20; ++id)
+            first20.append(QString::number(id));
+        for (int id = 21; id <= 40; ++id)
+            next20.append(QString::number(id));
+        QTest::addRow("cold: 20 a request, the last alone")
+            << 41 << QList<int>() << QList<int>() << "all"
+            << QStringList{first20.join(u','), next20.join(u','), u"41"_s} << QList<qint64>();
+        QTest::addRow("an answer without a game: that game alone")
+            << 5 << QList<int>() << QList<int>() << "lacks3" << QStringList{u"1,2,3,4,5"_s, u"3"_s}
+            << QList<qint64>();
+        QTest::addRow("an answer without a game, which the site lacks too")
+            << 5 << QList<int>() << QList<int>() << "lacks3always"
+            << QStringList{u"1,2,3,4,5"_s, u"3"_s} << QList<qint64>{3};
+        QTest::addRow("a batch answered with a server fault: one request per game")
+            << 3 << QList<int>() << QList<int>() << "failsBatch"
+            << QStringList{u"1,2,3"_s, u"1"_s, u"2"_s, u"3"_s} << QList<qint64>();
+        QTest::addRow("a batch answered with no document: one request per game")
+            << 3 << QList<int>() << QList<int>() << "htmlBatch"
+            << QStringList{u"1,2,3"_s, u"1"_s, u"2"_s, u"3"_s} << QList<qint64>();
+        QTest::addRow("renewal batches only the stale ones")
+            << 6 << QList<int>{1, 2, 5, 6} << QList<int>{3, 4} << "all" << QStringList{u"3,4"_s}
+            << QList<qint64>();
+        QTest::addRow("cached ones are not asked for")
+            << 6 << QList<int>{2, 4} << QList<int>() << "all" << QStringList{u"1,3,5,6"_s}
+            << QList<qint64>();
+    }
+    void batchedDownloads()
+    {
+        QFETCH(int, games);
+        QFETCH(QList<int>, fresh);
+        QFETCH(QList<int>, stale);
+        QFETCH(QString, site);
+        QFETCH(QStringList, asked);
+        QFETCH(QList<qint64>, unavailable);
+        Fixture f;
+        f.session.settings.airplane_mode = false;
+        f.session.settings.overxml = true;
+        f.session.settings.reload = 30;
+        f.session.site.base = u"http://127.0.0.1:9"_s;
+        for (int id = 1; id <= games; ++id)
+            f.session.idList.append(QString::number(id));
+        for (const int id : fresh + stale)
+            f.cache(id, answer(game(id, "Cached " + QByteArray::number(id))));
+        for (const int id : stale) {
+            QFile file(
+                f.home.file(u"xml/"_s + QString::number(id).rightJustified(6, u'0') + u".xml"_s));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-40),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QString prefix = u"http://127.0.0.1:9/xmlapi/boardgame/"_s;
+        FakeDownloader net;
+        net.serve = [&](const QString &url, int) -> std::optional<QByteArray> {
+            const QStringList ids =
+                url.mid(prefix.size()).section(u'?', 0, 0).split(u',', Qt::SkipEmptyParts);
+            const bool many = ids.size() > 1;
+            if (site == u"failsBatch"_s && many)
+                throw DocumentUnavailable(u"The site answered HTTP 500"_s, true);
+            if (site == u"htmlBatch"_s && many)
+                return QByteArray("<html><body>Busy</body></html>\n");
+            QByteArray body;
+            for (const QString &id : ids) {
+                if ((site == u"lacks3"_s && many && id == u"3"_s) ||
+                    (site == u"lacks3always"_s && id == u"3"_s))
+                    continue;
+                body += game(id.toInt(), "New " + id.toUtf8());
+            }
+            return answer(body);
+        };
+        const LoadOutcome outcome = f.load(net, true);
+        QCOMPARE(outcome.status, LoadOutcome::Status::Completed);
+        QStringList got;
+        for (const auto &request : net.requests) {
+            QVERIFY2(request.url.startsWith(prefix) && request.url.endsWith(u"?stats=1"_s),
+                     qPrintable(request.url));
+            got.append(request.url.mid(prefix.size()).section(u'?', 0, 0));
+        }
+        QCOMPARE(got, asked);
+        QCOMPARE(outcome.unavailable, unavailable);
+        QCOMPARE(outcome.gamesWritten, games - int(unavailable.size()));
+        // Each game had sits in its own cache file, whole, as a request for
+        // it alone would have left it; nothing else is left in the folder.
+        QStringList expected;
+        for (int id = 1; id <= games; ++id) {
+            if (unavailable.contains(id))
+                continue;
+            const QString name = QString::number(id).rightJustified(6, u'0') + u".xml"_s;
+            expected.append(name);
+            const QByteArray doc = f.home.read(u"xml/"_s + name);
+            QVERIFY2(doc.startsWith("<boardgames termsofuse=") &&
+                         doc.endsWith("</boardgame>\n</boardgames>\n") &&
+                         doc.count("<boardgame ") == 1 &&
+                         doc.contains(QByteArray("objectid=\"" + QByteArray::number(id) + "\"")),
+                     doc.constData());
+            const bool renewed = !fresh.contains(id);
+            QCOMPARE(doc.contains("<name primary=\"true\" sortindex=\"1\">New "), renewed);
+        }
+        QCOMPARE(QDir(f.home.file(u"xml"_s)).entryList(QDir::Files | QDir::Hidden), expected);
+
+        // A second run takes everything from the cache.
+        net.requests.clear();
+        f.session.settings.reload = 30;
+        QCOMPARE(f.load(net, true).status, LoadOutcome::Status::Completed);
+        QCOMPARE(net.requests.size(), int(unavailable.size()));
+    }
+
+    // With "Price info" the batches ask for the price history too, and
+    // every game keeps its price field.
+    void batchedDownloadsKeepThePriceQuery()
     {
         Fixture f;
         f.session.settings.airplane_mode = false;
-        f.session.settings.price = true; // forced off for the run, restored after
+        f.session.settings.price = true;
         f.session.site.base = u"http://127.0.0.1:9"_s;
-        QByteArray all;
-        for (int id = 1; id <= 41; ++id) {
-            f.session.idList.append(QString::number(id));
-            all += game(id, "Batch game " + QByteArray::number(id));
-        }
+        f.session.idList = {u"1"_s, u"2"_s};
         FakeDownloader net;
-        net.serve = [&](const QString &, int) { return std::optional<QByteArray>(answer(all)); };
+        net.serve = [&](const QString &, int) {
+            return std::optional<QByteArray>(answer(game(1, "One") + game(2, "Two")));
+        };
         QCOMPARE(f.load(net, true).status, LoadOutcome::Status::Completed);
-        QCOMPARE(net.requests.size(), 3);
-        const QString base = u"http://127.0.0.1:9/xmlapi/boardgame/"_s;
-        QCOMPARE(net.requests[2].url, base + u"41?stats=1"_s);
-        QVERIFY(net.requests[0].url.startsWith(base + u"1,2,3,"_s));
-        QVERIFY(net.requests[0].url.endsWith(u",20?stats=1"_s));
-        QVERIFY(net.requests[1].url.startsWith(base + u"21,22,"_s));
-        // Downloaded beside the batch file, which it replaces once checked.
-        QVERIFY(net.requests[0].fileName.endsWith(u"xml/multiple0.xml.part"_s));
-        QVERIFY(QFileInfo::exists(f.home.file(u"xml/multiple0.xml"_s)));
-        QCOMPARE(f.resultLines().size(), 42);
-        QVERIFY(f.session.settings.price);
-        QVERIFY(!f.session.slResult.value(0).split(u',').contains(u"price"_s));
+        QCOMPARE(net.requests.size(), 1);
+        QCOMPARE(net.requests[0].url,
+                 u"http://127.0.0.1:9/xmlapi/boardgame/1,2?stats=1&pricehistory=1"_s);
+        QVERIFY(f.session.slResult.value(0).split(u',').contains(u"price"_s));
+        QCOMPARE(f.resultLines().size(), 3);
     }
 
     void startChecks()

@@ -169,11 +169,12 @@ private slots:
         QCOMPARE(lines.size(), 1 + kGames);
         QCOMPARE(FirstCommaItem(lines.last()), QString::number(kFirstId + kGames - 1));
 
-        // A second run finds everything in the cache, except the batch
-        // files, which each single-call run starts afresh.
+        // Each game's document is in its own cache file: a second run asks
+        // for nothing.
         m_site.clearRequests();
         QCOMPARE(loader.run(singleCall).status, LoadOutcome::Status::Completed);
-        QCOMPARE(m_site.requestCount(), singleCall ? 2 : 0);
+        QCOMPARE(m_site.requestCount(), 0);
+        QCOMPARE(QDir(home.file(u"xml"_s)).entryList(QDir::Files).size(), kGames);
     }
 
     // A missing game, one whose connection resets twice and one that never

@@ -6,6 +6,7 @@
 #include "common/runcontrol.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
+#include "loader/gamebatch.h"
 #include "loader/gameextractor.h"
 #include "loader/idlistline.h"
 #include "loader/personalcollection.h"
@@ -27,6 +28,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -40,7 +42,6 @@ namespace tabulon {
 namespace {
 
 constexpr qint64 kNeverLoadedId = 90526;
-constexpr int kBatchSize = 20;
 
 // IDs of the previous result: the text before the first comma of each line,
 // when it is an integer.
@@ -103,16 +104,16 @@ void endRunState(RunControl &run)
 struct GameLoader::RunState
 {
     RunState(Session &session, RunControl &run, Downloader &downloader, GameSideData &sideData,
-             bool singleCall, const QString &xmlFolder)
-        : settings(session.settings), singleCall(singleCall), xmlFolder(xmlFolder),
-          lines(session.idList), count(int(lines.size())),
+             bool batched, const QString &xmlFolder)
+        : settings(session.settings), batched(batched), xmlFolder(xmlFolder), lines(session.idList),
+          count(int(lines.size())),
           sanitise(SanitiseOptions::from(settings, session.substitutions)),
           extractor(settings, sanitise, tables, sideData), xml(run, downloader)
     {
     }
 
     Settings &settings;
-    const bool singleCall;
+    const bool batched;
     const QString xmlFolder;
     const QStringList lines;
     const int count;
@@ -120,9 +121,11 @@ struct GameLoader::RunState
     PersonalCollection personal;
     const PersonalCollection *personalData = nullptr;
     QStringList fieldNames;
-    // Single-call mode: the request and file of every batch of lines.
-    QStringList batchUrls;
-    QStringList batchFiles;
+    // Games asked for in a request for several (whatever came of it), and
+    // those whose documents such an answer gave: they are fresh for the rest
+    // of the run.
+    QSet<qint64> askedInBatch;
+    QSet<qint64> fetchedThisRun;
     QString gameCacheFolder;
     RunTables tables;
     const SanitiseOptions sanitise;
@@ -139,7 +142,7 @@ struct GameLoader::RunState
     std::vector<std::unique_ptr<GameExtractor>> slotExtractors;
     std::vector<char> slotRead;
     // Documents read and parsed ahead on worker threads; null where each
-    // game's document is fetched in turn (single-call batches, files only).
+    // game's document is fetched in turn (files only).
     // Declared after what its threads use, so it stops them first.
     std::unique_ptr<DocumentReadAhead> readAhead;
     // Cache files this run downloaded or deleted: what was read ahead of
@@ -165,7 +168,7 @@ GameLoader::GameLoader(Session &session, RunControl &run, Downloader &downloader
 {
 }
 
-LoadOutcome GameLoader::run(bool singleCall)
+LoadOutcome GameLoader::run(bool batched)
 {
     Settings &settings = m_session.settings;
     const QString xmlFolder = settings.dataFolder(settings.xmlpath);
@@ -179,21 +182,10 @@ LoadOutcome GameLoader::run(bool singleCall)
 
     RemoveStaleDownloadFiles(xmlFolder);
 
-    // Single-call batches carry no price history.
-    const bool priceAtStart = settings.price;
-    if (singleCall)
-        settings.price = false;
-    struct RestorePrice
-    {
-        Settings &s;
-        bool value;
-        ~RestorePrice() { s.price = value; }
-    } restorePrice{settings, priceAtStart};
-
     m_run.setBusy(true);
     m_run.setStatus(StatusField::Current, QString());
 
-    RunState state(m_session, m_run, m_downloader, m_sideData, singleCall, xmlFolder);
+    RunState state(m_session, m_run, m_downloader, m_sideData, batched, xmlFolder);
     state.oldIds = oldResultIds(settings.dataPath(settings.result2));
     // Stop is live from here: a large collection export takes a while.
     m_run.setInProgress(true);
@@ -215,13 +207,11 @@ LoadOutcome GameLoader::run(bool singleCall)
     m_session.slPlayStats.clear();
     m_sideData.beginRun();
     planLines(state);
-    if (singleCall)
-        planBatches(state);
     // The games' cache files all live in one folder: made sure of once here,
     // not again for every game.
     state.gameCacheFolder = CacheFolder(xmlFolder);
     state.filtering = settings.filtered && !m_session.gameFilter.isEmpty() && m_filter;
-    if (!(singleCall && !settings.price) && !settings.only_files)
+    if (!settings.only_files)
         planReadAhead(state);
 
     try {
@@ -284,21 +274,60 @@ QString GameLoader::gameUrl(const QString &ids) const
     return GameDocumentUrl(m_session.site, settings.genre, ids, settings.price);
 }
 
-void GameLoader::planBatches(RunState &state) const
+bool GameLoader::needsDownload(const RunState &state, const QString &file) const
 {
-    // One request for every kBatchSize lines; a batch's old file goes, so no
-    // earlier answer stands in for this one.
-    const int batches = (state.count + kBatchSize - 1) / kBatchSize;
-    for (int b = 0; b < batches; ++b) {
-        QStringList ids;
-        for (int i = b * kBatchSize; i < qMin(state.count, (b + 1) * kBatchSize); ++i) {
-            if (const auto id = gameIdOf(FirstCommaItem(state.lines[i])))
-                ids.append(QString::number(*id));
-        }
-        state.batchUrls.append(gameUrl(ids.join(u',')));
-        const QString file = BatchCacheFileName(state.xmlFolder, state.settings.genre, b);
-        QFile::remove(file);
-        state.batchFiles.append(file);
+    const QFileInfo info(file);
+    if (!info.exists() || info.size() == 0)
+        return true;
+    return state.settings.overxml && !IsCacheTimeFresh(info.lastModified(), state.settings);
+}
+
+void GameLoader::fetchBatch(RunState &state, int index)
+{
+    const Settings &settings = state.settings;
+    // This game and the next ones of the list that need a download too.
+    QStringList ids;
+    QSet<qint64> wanted;
+    for (int j = index; j < state.count && wanted.size() < kGamesPerRequest; ++j) {
+        const qint64 id = state.plannedIds.at(j);
+        if (id == 0 || skipped(state, id) || wanted.contains(id) ||
+            state.askedInBatch.contains(id) || state.fetchedThisRun.contains(id))
+            continue;
+        if (j != index &&
+            !needsDownload(state, XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id)))
+            continue;
+        wanted.insert(id);
+        ids.append(QString::number(id));
+    }
+    state.askedInBatch.unite(wanted);
+    // One game alone is asked for as it always is.
+    if (wanted.size() < 2)
+        return;
+    const QString aside = AsideFileName(BatchCacheFileName(state.xmlFolder, settings.genre, 0));
+    bool got = false;
+    try {
+        got = m_downloader.GetInetFile(gameUrl(ids.join(u',')), aside, true, false);
+    } catch (const DocumentUnavailable &) {
+        // The answer failed as a whole: each game is asked for alone.
+        QFile::remove(aside);
+        return;
+    }
+    QByteArray bytes;
+    if (got) {
+        QFile f(aside);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    QFile::remove(aside);
+    const QList<SplitGame> games = SplitGameDocument(
+        bytes, gameRootName(settings.genre), genreConstants(settings.genre).idAttribute, wanted);
+    for (const SplitGame &game : games) {
+        const QString file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, game.id);
+        QString error;
+        if (!WriteFileAtomic(file, game.document, &error))
+            throw DownloadError(u"Cannot write "_s + file + u": "_s + error);
+        state.touchedFiles.insert(file);
+        state.fetchedThisRun.insert(game.id);
     }
 }
 
@@ -397,15 +426,8 @@ void GameLoader::passOver(RunState &state, qint64 id, const DocumentUnavailable 
 void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id, int index)
 {
     const Settings &settings = state.settings;
-    QString url;
-    QString file;
-    if (state.singleCall && !settings.price) {
-        url = state.batchUrls.value(index / kBatchSize);
-        file = state.batchFiles.value(index / kBatchSize);
-    } else {
-        url = gameUrl(QString::number(id));
-        file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
-    }
+    const QString url = gameUrl(QString::number(id));
+    const QString file = XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
     const char *idAttribute = genreConstants(settings.genre).idAttribute;
     // A document read ahead stands for the file when the file, as it was
     // read, would have been reused as it is: present, fresh, the asked
@@ -443,14 +465,18 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
     // an error page, an HTML page sent as a success, the site's "try later"
     // or "not found" answer, an empty list or a cut-off answer.
     const char *root = gameRootName(settings.genre);
-    const bool batch = file != XmlCacheFileNameIn(state.gameCacheFolder, settings.genre, id);
-    const DocumentCheck isDocument =
-        batch ? DocumentCheck([root](const QString &f) { return IsWholeXmlDocumentOf(f, root); })
-              : DocumentCheck([root, id, idAttribute](const QString &f) {
-                    return HoldsElementOf(f, root, id, idAttribute);
-                });
+    // Games that need a download are asked for several at a time.
+    if (state.batched && !settings.airplane_mode && !state.askedInBatch.contains(id) &&
+        !state.fetchedThisRun.contains(id) && needsDownload(state, file))
+        fetchBatch(state, index);
     FetchReport report;
-    const bool available = FetchCached(m_downloader, url, file, settings, isDocument, &report);
+    const bool available = state.fetchedThisRun.contains(id) ||
+                           FetchCached(
+                               m_downloader, url, file, settings,
+                               [root, id, idAttribute](const QString &f) {
+                                   return HoldsElementOf(f, root, id, idAttribute);
+                               },
+                               &report);
     // In UTC: the mark is only compared with file times, and the local time
     // would look up the time zone for every game.
     m_session.timeStart = QDateTime::currentDateTimeUtc();
@@ -472,10 +498,9 @@ void GameLoader::fetchAndAdd(RunState &state, const IdListLine &line, qint64 id,
         state.xml.GetBaseNode(file, url, id, settings.always_retry, settings.valid_xml,
                               settings.save_unicode, idAttribute);
     if (!game) {
-        // Not read after all (damaged beyond the retries, or a batch that
-        // lacks the game): the game was not had, and what the retries left
-        // in the cache is no document of it.
-        if (!batch && settings.valid_xml)
+        // Not read after all (damaged beyond the retries): the game was not
+        // had, and what the retries left in the cache is no document of it.
+        if (settings.valid_xml)
             QFile::remove(file);
         if (m_run.inProgress() && !settings.airplane_mode)
             passOver(state, id, nullptr);

@@ -69,7 +69,10 @@ public:
     // The filter language plugs in here; without a filter every line is kept.
     void setFilter(LineFilter filter) { m_filter = std::move(filter); }
 
-    LoadOutcome run(bool singleCall);
+    // batched: games whose documents must be downloaded are asked for
+    // several in one request ("Use a single call"), each then kept in its
+    // own cache file as a request for it alone would have left it.
+    LoadOutcome run(bool batched);
 
 private:
     struct RunState;
@@ -77,7 +80,8 @@ private:
     // The steps of a run, in order. The empty text when the run may start,
     // else why not.
     QString startCheck(const QString &xmlFolder) const;
-    void planBatches(RunState &state) const;
+    bool needsDownload(const RunState &state, const QString &file) const;
+    void fetchBatch(RunState &state, int index);
     void planLines(RunState &state) const;
     bool skipped(const RunState &state, qint64 id) const;
     void planReadAhead(RunState &state) const;

@@ -154,7 +154,8 @@ struct Settings
     QDate date_end = QDate(QDate::currentDate().year(), 12, 31);
     bool auto_load = false;
     bool always_retry = true;
-    bool single_call = false;
+    // Games that need a download are asked for 20 at a time.
+    bool single_call = true;
     bool only_files = false;
     bool valid_xml = true;
     QString script_file;
