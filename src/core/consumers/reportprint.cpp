@@ -43,6 +43,16 @@ private:
     bool m_wasInProgress = false;
 };
 
+// A Stop is said, so that it is not taken for a print that went through;
+// the old PDF, if any, is as it was.
+PrintOutcome stopped(RunControl &run, const PrintRequest &request, const QString &pdfFile)
+{
+    if (request.announce)
+        run.message(request.pdf ? u"Stopped: "_s + pdfFile + u" was not written"_s
+                                : u"Stopped: nothing was printed"_s);
+    return PrintOutcome::Stopped;
+}
+
 } // namespace
 
 PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintRequest &request,
@@ -78,7 +88,7 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
         GamesLoadReport load;
         const bool active = dm.LoadGames(resultFile, false, &load);
         if (load.stopped || !run.inProgress())
-            return PrintOutcome::Stopped;
+            return stopped(run, request, pdfFile);
         if (!load.error.isEmpty()) {
             run.message(load.error);
             return PrintOutcome::LoadFailed;
@@ -106,7 +116,7 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
     QString error;
     if (!WriteReportPdf(dm, pdfFile, &run, &error)) {
         if (error.isEmpty())
-            return PrintOutcome::Stopped;
+            return stopped(run, request, pdfFile);
         run.message(error);
         return PrintOutcome::WriteFailed;
     }
