@@ -32,6 +32,7 @@ public:
         m_dm.Report_clearAll();
         m_run.setInProgress(m_wasInProgress);
         m_run.setStatus(StatusField::Current, QString());
+        m_run.setStatus(StatusField::Perc, QString());
         m_run.setBusy(false);
     }
     PrintScope(const PrintScope &) = delete;

@@ -204,6 +204,7 @@ bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const Re
 
     const int pageCount = layout.pageCount();
     int done = 0;
+    int shownPercent = -1;
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !device.newPage())
             return false;
@@ -222,6 +223,13 @@ bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const Re
                 if (!run->inProgress()) {
                     painter.restore();
                     return false;
+                }
+                // The share done, for the window's label and the console's
+                // progress line (which prints now and then, and at the end).
+                const int percent = int((done + 1) * 100LL / table.rowCount());
+                if (percent != shownPercent) {
+                    shownPercent = percent;
+                    run->setStatus(StatusField::Perc, QString::number(percent) + u'%');
                 }
                 run->setProgress(++done, table.rowCount());
             }
