@@ -433,17 +433,12 @@ SubstituteFieldReferences(QStringView text, const std::function<QString(QStringV
 
 namespace {
 
-// What a filter line's reasons quote of it: short, and without characters
-// that would garble a message.
+// What a filter line's reasons quote of it, kept short.
 QString quoted(QStringView text)
 {
     constexpr qsizetype kShown = 60;
-    QString out;
-    for (const QChar c : text.first(qMin(text.size(), kShown)))
-        out += c.unicode() < 32 ? u'?' : c;
-    if (text.size() > kShown)
-        out += u"…"_s;
-    return u"\""_s + out + u'"';
+    return u"\""_s + text.first(qMin(text.size(), kShown)) +
+           (text.size() > kShown ? u"…\""_s : u"\""_s);
 }
 
 // Characters no filter is written with: controls (a tab included, since
