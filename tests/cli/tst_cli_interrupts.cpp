@@ -242,8 +242,8 @@ private slots:
         for (const Point &p : points) {
             for (const auto &[signalName, signal] : interrupts) {
                 // A killed spreadsheet export leaves the writer's file
-                // beside the target, named after it; the target itself is
-                // whole either way, by the rename.
+                // beside the target, named after it, which a later export
+                // removes once it is an hour old.
                 if (p.kind == Kind::Spreadsheet && signal == SIGKILL)
                     continue;
                 QTest::addRow("%s, %s", p.name, signalName)
