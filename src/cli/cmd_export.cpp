@@ -46,8 +46,8 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err)
         "  TEMPLATE  an export template: a file, or NAME for the program folder's "
         "expNAME.txt. A template named expNAME.txt is written to the program folder as "
         "NAME.txt; one of any other name needs --output.\n"
-        "No export replaces the result file, the template or another of the program's own "
-        "files (gamelist.txt, filter.txt, tabulon.ini...)."_s);
+        "No xlsx, dezu or template export replaces the result file, the template or another "
+        "of the program's own files (gamelist.txt, filter.txt, tabulon.ini...)."_s);
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
