@@ -44,7 +44,10 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err)
         "            (index.html, data.js, pictures), \"catalogue\" beside the result file\n"
         "            or the --output folder;\n"
         "  TEMPLATE  an export template: a file, or NAME for the program folder's "
-        "expNAME.txt, written to the program folder as NAME.txt."_s);
+        "expNAME.txt. A template named expNAME.txt is written to the program folder as "
+        "NAME.txt; one of any other name needs --output.\n"
+        "No xlsx, dezu or template export replaces the result file, the template or another "
+        "of the program's own files (gamelist.txt, filter.txt, tabulon.ini...)."_s);
     parser.addHelpOption();
     CommonOptions common;
     common.addTo(parser);
@@ -88,6 +91,10 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err)
         outcome = RunDezuExport(session, run, output);
     } else {
         outcome = RunTemplateExport(session, run, findTemplate(kind, session), output);
+    }
+    if (outcome.stopped) {
+        err << "Stopped: nothing was written." << Qt::endl;
+        return 130;
     }
     if (!outcome.ok)
         return 1;

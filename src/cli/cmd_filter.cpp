@@ -41,6 +41,13 @@ int runFilter(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << message << Qt::endl;
         return 1;
     }
+    // A line that does not read would fail every game: a count made with it
+    // tells nothing, and applying it would empty the result.
+    if (const QString refusal = GameFilterRefusal(session.programFolder, session.gameFilter);
+        !refusal.isEmpty()) {
+        err << refusal << Qt::endl;
+        return 1;
+    }
     session.slResult = LoadTextFile(resultFile);
 
     if (!apply) {

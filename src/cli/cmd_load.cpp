@@ -57,6 +57,10 @@ int runLoad(const QStringList &arguments, QTextStream &out, QTextStream &err)
     session.substitutions = LoadChanges(session.settings.dataPath(session.settings.change));
     // Without a filter file there is nothing to filter by, as in the window.
     LoadGameFilter(session.programFolder, session.gameFilter);
+    if (const QString refusal = FilteredLoadRefusal(session); !refusal.isEmpty()) {
+        err << refusal << Qt::endl;
+        return 1;
+    }
 
     ConsoleRunControl run(err, parser.isSet(yes));
     // Airplane mode never builds the network engine at all.

@@ -53,6 +53,10 @@ int runPrint(const QStringList &arguments, QTextStream &out, QTextStream &err)
     TDM dm;
     QString written;
     const PrintOutcome outcome = RunPrint(session, dm, run, request, &written);
+    if (outcome == PrintOutcome::Stopped) {
+        err << "Stopped: nothing was written." << Qt::endl;
+        return 130;
+    }
     if (outcome != PrintOutcome::Printed)
         return 1;
     out << "Report created: " << written << Qt::endl;

@@ -315,6 +315,11 @@ void TfrmMain::actStartExecute()
 {
     if (isBusy())
         return;
+    // A filter that does not read would fail every game.
+    if (const QString refusal = FilteredLoadRefusal(m_session); !refusal.isEmpty()) {
+        message(refusal, MessageKind::Error);
+        return;
+    }
     // What the window shows (and the result file still holds) stays the
     // game list when the run does not complete.
     const QStringList shown = m_session.slResult;

@@ -41,6 +41,7 @@ class TestCliFilter : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(!loadDemo(m_demo).isEmpty()); }
     void cleanup() { qunsetenv("TABULON_HOME"); }
 
     void loadHonoursFilterGames()
@@ -84,6 +85,49 @@ private slots:
         QCOMPARE(GameIds(after), expected);
     }
 
+    // A filter file that does not read would fail every game: filter apply
+    // would empty the result and a filtered load write an empty one. Each
+    // command that filters refuses it instead, naming the line, and writes
+    // nothing.
+    void unreadableFilterIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<int>("line");
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary += char((i * 7919 + 13) % 256);
+        QTest::addRow("binary") << binary << 1;
+        QTest::addRow("invalid UTF-8") << QByteArray("\xff\xfe\xfd\xc3\x28=\x80\r\n") << 1;
+        QTest::addRow("deep nesting") << QByteArray(100000, '(') + "[id]>0\r\n" << 1;
+        QTest::addRow("self-reference") << QByteArray("[[name]]=[name]\r\n") << 1;
+        QTest::addRow("empty line among conditions")
+            << QByteArray("[id]>0\r\n\r\n[name]@a\r\n") << 2;
+        QTest::addRow("two operators on line 3")
+            << QByteArray("[id]>0\r\n[name]#zz\r\n[yearpublished]=>2000\r\n") << 3;
+    }
+    void unreadableFilterIsRefused()
+    {
+        QFETCH(QByteArray, filter);
+        QFETCH(int, line);
+        TempFolder home;
+        copyTree(m_demo.path(), home.path());
+        const QByteArray before = home.read(u"result.txt"_s);
+        QVERIFY(LoadTextFile(home.file(u"result.txt"_s)).size() > 20);
+        home.write(u"filter.txt"_s, filter);
+        const QString named = u"Line %1 of the filter "_s.arg(line);
+        const QList<QStringList> commands = {
+            {u"filter"_s, u"apply"_s},
+            {u"filter"_s, u"check"_s},
+            {u"load"_s, u"--airplane"_s, u"--option"_s, u"filtered=1"_s}};
+        for (const QStringList &command : commands) {
+            const CliRun r = runCli(command + QStringList{u"--home"_s, home.path()});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(named), qPrintable(command.join(u' ') + u": "_s + r.err));
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(home.read(u"result.txt"_s), before);
+        }
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -119,6 +163,9 @@ private slots:
         if (withResult)
             QCOMPARE(home.read(u"result.txt"_s), QByteArray("id,name\r\n1,a\r\n"));
     }
+
+private:
+    TempFolder m_demo; // the demo folder with its result, loaded once
 };
 
 QTEST_GUILESS_MAIN(TestCliFilter)

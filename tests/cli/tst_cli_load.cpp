@@ -233,6 +233,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.file(u"result.txt"_s)));
     }
 
+    // An ID list whose lines name no game would replace the result with an
+    // empty one: it is refused as an empty list is, and the result stays.
+    void listWithoutAGameIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("gamelist");
+        QTest::addColumn<QString>("message");
+        const QString noId = u"The game list holds no game ID"_s;
+        QTest::addRow("empty file") << QByteArray() << u"The game list is empty"_s;
+        QTest::addRow("one empty line") << QByteArray("\r\n") << noId;
+        QTest::addRow("words") << QByteArray("Catan\r\nthe games I own\r\n") << noId;
+        QTest::addRow("no positive number")
+            << QByteArray("0\r\n-13\r\n,,\r\n1.5,Catan\r\n") << noId;
+        QByteArray binary;
+        for (int i = 0; i < 2048; ++i)
+            binary += char((i * 7919 + 13) % 256);
+        QTest::addRow("binary") << binary << noId;
+        QTest::addRow("invalid UTF-8") << QByteArray("\xff\xfe\xc3(\x80\r\n\xe2\x82\r\n") << noId;
+    }
+    void listWithoutAGameIsRefused()
+    {
+        QFETCH(QByteArray, gamelist);
+        QFETCH(QString, message);
+        TempFolder home;
+        home.write(u"gamelist.txt"_s, gamelist);
+        const QByteArray previous = "id,name\r\n13,Catan\r\n";
+        home.write(u"result.txt"_s, previous);
+        const CliRun r = runCli({u"load"_s, u"--airplane"_s, u"--home"_s, home.path()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(home.read(u"result.txt"_s), previous);
+    }
+
     void helpAndVersion()
     {
         // One version for both programs: the window's title says it too.

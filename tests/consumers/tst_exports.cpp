@@ -127,6 +127,123 @@ private slots:
         QCOMPARE(run.messages.last(), u"Result file not found"_s);
     }
 
+    // Where a template writes: NAME.txt for expNAME.txt alone, any other
+    // template only to an output named for it, and never over a file the
+    // program reads. Every file of the folder but the one written is left
+    // byte for byte.
+    void templateOutputNames_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("output"); // empty: none given
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("refusal");
+        const auto writes = [](const char *name, const QString &templ, const QString &output,
+                               const QString &written) {
+            QTest::addRow("%s", name) << templ << output << written << QString();
+        };
+        const auto refuses = [](const char *name, const QString &templ, const QString &output,
+                                const QString &refusal) {
+            QTest::addRow("%s", name) << templ << output << QString() << refusal;
+        };
+        writes("expNAME.txt", u"expHTML.txt"_s, QString(), u"HTML.txt"_s);
+        writes("letter case as found", u"EXPlist.TXT"_s, QString(), u"list.TXT"_s);
+        writes("another name with an output", u"mine/abcresult.txt"_s, u"out.txt"_s, u"out.txt"_s);
+        const QString noName = u"has no output name of its own"_s;
+        refuses("another name", u"abcresult.txt"_s, QString(), noName);
+        refuses("another name elsewhere", u"mine/abcresult.txt"_s, QString(), noName);
+        refuses("no NAME", u"exp.txt"_s, QString(), noName);
+        refuses("NAME is the result", u"expresult.txt"_s, QString(), u"is the result file"_s);
+        refuses("the ID list", u"expgamelist.txt"_s, QString(), u"is the ID list"_s);
+        refuses("the filter", u"expfilter.txt"_s, QString(), u"is the filter file"_s);
+        refuses("the changes file", u"expchanges.txt"_s, QString(), u"is the changes file"_s);
+        refuses("a history list", u"exphistory.txt"_s, QString(), u"is a history list"_s);
+        refuses("the guild list", u"expguild.txt"_s, QString(), u"is the guild's member list"_s);
+        refuses("another template", u"expexpHTML.txt"_s, QString(), u"is an export template"_s);
+        refuses("the print template", u"expreport1.txt"_s, QString(), u"is the print template"_s);
+        refuses("a print template", u"expreport2.txt"_s, QString(), u"is a print template"_s);
+        refuses("output is the result", u"expHTML.txt"_s, u"result.txt"_s, u"is the result file"_s);
+        refuses("output is the template", u"expHTML.txt"_s, u"expHTML.txt"_s,
+                u"is the template itself"_s);
+        refuses("output is the settings", u"expHTML.txt"_s, u"tabulon.ini"_s,
+                u"is the settings file"_s);
+        refuses("output is a profile", u"expHTML.txt"_s, u"Other.INI"_s, u"is a settings file"_s);
+        refuses("output links to the result", u"expHTML.txt"_s, u"link.txt"_s,
+                u"is the result file"_s);
+    }
+    void templateOutputNames()
+    {
+        QFETCH(QString, templ);
+        QFETCH(QString, output);
+        QFETCH(QString, written);
+        QFETCH(QString, refusal);
+        TempFolder home;
+        Session session(home.path());
+        home.write(u"result.txt"_s, "id,name\r\n13,Catan\r\n");
+        for (const char *file : {"gamelist.txt", "filter.txt", "tabulon.ini", "changes.txt",
+                                 "history.txt", "guild.txt", "expHTML.txt", "report1.txt",
+                                 "Other.INI", "HTML.txt", "list.TXT", "out.txt"})
+            home.write(QString::fromLatin1(file), QByteArray("the old ") + file + "\r\n");
+        QVERIFY(QFile::link(home.file(u"result.txt"_s), home.file(u"link.txt"_s)));
+        const QString templatePath = home.write(templ, "<{{1}}>\r\n");
+        const QMap<QString, QByteArray> before = filesBelow(home.path());
+
+        FakeRunControl run;
+        const ExportOutcome out = RunTemplateExport(
+            session, run, templatePath, output.isEmpty() ? QString() : home.file(output));
+        QMap<QString, QByteArray> expected = before;
+        if (refusal.isEmpty()) {
+            QVERIFY2(out.ok, qPrintable(run.messages.join(u'\n')));
+            QCOMPARE(out.file, home.file(written));
+            expected[written] = "\xEF\xBB\xBF<Catan>\r\n"; // UTF-8, as set by default
+        } else {
+            QVERIFY(!out.ok);
+            QCOMPARE(run.messages.size(), 1);
+            QVERIFY2(run.messages.first().contains(refusal), qPrintable(run.messages.first()));
+            QCOMPARE(run.messageKinds, QList<MessageKind>{MessageKind::Error});
+        }
+        QCOMPARE(filesBelow(home.path()), expected);
+    }
+
+    // The other exports keep to the same rule for an output they are given.
+    void otherExportsKeepInputs()
+    {
+        TempFolder home;
+        Session session(home.path());
+        const QByteArray result = kHeader + "\r\n1,One\r\n";
+        home.write(u"result.txt"_s, result);
+        home.write(u"gamelist.txt"_s, "1\r\n");
+        FakeRunControl run;
+        QVERIFY(!RunDezuExport(session, run, home.file(u"result.txt"_s)).ok);
+        QVERIFY(run.messages.last().contains(u"is the result file"_s));
+        TDM dm;
+        QVERIFY(!RunExcelExport(session, dm, run, home.file(u"gamelist.txt"_s)).ok);
+        QVERIFY(run.messages.last().contains(u"is the ID list"_s));
+        QCOMPARE(home.read(u"result.txt"_s), result);
+        QCOMPARE(home.read(u"gamelist.txt"_s), QByteArray("1\r\n"));
+        QVERIFY(RunDezuExport(session, run).ok);
+    }
+
+    // Stop during a template export writes nothing and leaves the old output.
+    void stopDuringTemplateExport()
+    {
+        TempFolder home;
+        Session session(home.path());
+        QByteArray result = kHeader + "\r\n";
+        for (int i = 1; i <= 1000; ++i)
+            result += QByteArray::number(i) + ",Game\r\n";
+        home.write(u"result.txt"_s, result);
+        const QString templ = home.write(u"expList.txt"_s, "{{0}} {{1}}\r\n");
+        home.write(u"List.txt"_s, "old\r\n");
+        FakeRunControl run;
+        run.setInProgress(true);
+        run.stopAtProcessEvents = 500;
+        const ExportOutcome out = RunTemplateExport(session, run, templ);
+        QVERIFY(out.stopped);
+        QVERIFY(!out.ok);
+        QVERIFY(run.messages.isEmpty());
+        QCOMPARE(home.read(u"List.txt"_s), QByteArray("old\r\n"));
+    }
+
     // A template of 10 MB for a result of games would run into gigabytes:
     // it is refused in one message, and no file is written.
     void hugeTemplate()

@@ -183,6 +183,80 @@ private slots:
         QCOMPARE(GameFilter_Name(u"/prog/"_s), u"/prog/filter.txt"_s);
     }
 
+    // Which lines read as conditions, and the reason given for one that
+    // does not. An empty reason: the line reads.
+    void lineProblems_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("reason");
+        const auto reads = [](const char *name, const QString &condition) {
+            QTest::addRow("reads: %s", name) << condition << QString();
+        };
+        const auto fails = [](const char *name, const QString &condition, const QString &reason) {
+            QTest::addRow("fails: %s", name) << condition << reason;
+        };
+        reads("contains", u"[name]@Catan"_s);
+        reads("blanks in a value", u"[name]=Ticket to Ride"_s);
+        reads("empty right side", u"[nosuch]="_s);
+        reads("reference name with blanks", u"[ NAME ]<>Catan"_s);
+        reads("numbers", u"[yearpublished]>=2000"_s);
+        reads("&& before ||", u"x=1||y=2&&z=3"_s);
+        reads("groups", u"((1=2 || [id]<>2) && ([name]#x)) || [average]<=7.5"_s);
+        reads("literals", u"TRUE && (FALSE || [id]>0)"_s);
+        reads("one & or | in a value", u"[publisher]@Smith & Co|Ltd"_s);
+        reads("10,000 nested groups", QString(10000, u'(') + u"[id]>0"_s + QString(10000, u')'));
+        reads("Windows code page text", u"[name]@Café"_s);
+
+        fails("empty", QString(), u"it is empty"_s);
+        fails("blanks only", u"   "_s, u"it is empty"_s);
+        fails("a control character", u"[id]=1\u0001"_s, u"not text (U+0001)"_s);
+        fails("a tab", u"[id]\t=1"_s, u"not text (U+0009)"_s);
+        fails("a replacement character", u"[name]=\uFFFD"_s, u"not text (U+FFFD)"_s);
+        fails("a word", u"Catan"_s, u"\"Catan\" has no comparison operator"_s);
+        fails("lower-case literal", u"true"_s, u"has no comparison operator"_s);
+        fails("a reference alone", u"[name]"_s, u"\"[name]\" has no comparison operator"_s);
+        fails("two operators", u"[yearpublished]=>2000"_s, u"more than one comparison operator"_s);
+        fails("single & joins nothing", u"[id]=1 & [id]=2"_s, u"more than one comparison"_s);
+        fails("nothing before the operator", u"=5"_s, u"nothing before its operator"_s);
+        fails("unclosed reference", u"[name@Catan"_s, u"a [ without its ]"_s);
+        fails("stray ]", u"name]@Catan"_s, u"a ] without its ["_s);
+        fails("reference in a reference", u"[[name]]=[name]"_s,
+              u"a [ inside the field reference"_s);
+        fails("empty reference", u"[ ]=1"_s, u"an empty field reference"_s);
+        fails("unclosed group", QString(100000, u'(') + u"[id]>0"_s, u"a ( without its )"_s);
+        fails("stray )", u"[id]>0)"_s, u"a ) without its ("_s);
+        fails("empty group", u"()"_s, u"nothing inside ( )"_s);
+        fails("&& at the end", u"[id]>0 &&"_s, u"&& with nothing after it"_s);
+        fails("|| at the start", u"|| [id]>0"_s, u"|| with nothing before it"_s);
+        fails("&& before )", u"([id]>0 &&)"_s, u"&& with nothing after it"_s);
+        fails("group after a comparison", u"[id]>0 ([id]<9)"_s, u"a ( right after a condition"_s);
+        fails("text after a group", u"([id]>0) [id]<9"_s, u"\"[id]<9\" right after a )"_s);
+    }
+    void lineProblems()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, reason);
+        const std::optional<QString> problem = GameFilterLineProblem(condition);
+        if (reason.isEmpty()) {
+            QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+            return;
+        }
+        QVERIFY(problem);
+        QVERIFY2(problem->contains(reason), qPrintable(*problem));
+    }
+
+    void checkNamesTheFirstBadLine()
+    {
+        QVERIFY(!CheckGameFilter({}));
+        QVERIFY(!CheckGameFilter({u"[id]>0"_s, u"TRUE"_s}));
+        const std::optional<GameFilterProblem> problem =
+            CheckGameFilter({u"[id]>0"_s, u"[name]@a"_s, u"oops"_s, u""_s});
+        QVERIFY(problem);
+        QCOMPARE(problem->line, qsizetype(3));
+        QCOMPARE(problem->text, u"oops"_s);
+        QVERIFY(problem->reason.contains(u"no comparison operator"_s));
+    }
+
     // Outside input of any size ends in a plain answer: no recursion, no
     // quadratic rescans, no expansion without end.
     void hostileInput_data()

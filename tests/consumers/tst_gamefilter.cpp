@@ -89,6 +89,35 @@ private slots:
         QCOMPARE(LoadTextFile(home.file(u"result.txt"_s)), session.slResult);
     }
 
+    // A filter with a line that does not read is not applied: the list and
+    // the file stay, and the refusal names the line and the file. A load
+    // refuses it only when it filters.
+    void unreadableFilterIsRefused()
+    {
+        TempFolder home;
+        const QString file = home.write(u"result.txt"_s, "id,name\r\n1,old\r\n");
+        Session session(home.path());
+        session.settings.result = file;
+        session.slResult = kGames;
+        session.gameFilter = {u"[id]>0"_s, u"[name]"_s};
+        const ApplyFilterOutcome outcome = ApplyGameFilter(session);
+        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.removed, 0);
+        QVERIFY2(
+            outcome.message().startsWith(u"Line 2 of the filter "_s + home.file(u"filter.txt"_s)),
+            qPrintable(outcome.message()));
+        QVERIFY(outcome.message().contains(u"has no comparison operator"_s));
+        QCOMPARE(session.slResult, kGames);
+        QCOMPARE(home.read(u"result.txt"_s), QByteArray("id,name\r\n1,old\r\n"));
+
+        session.settings.filtered = false;
+        QVERIFY(FilteredLoadRefusal(session).isEmpty());
+        session.settings.filtered = true;
+        QCOMPARE(FilteredLoadRefusal(session), outcome.refusal);
+        session.gameFilter = {u"[id]>0"_s};
+        QVERIFY(FilteredLoadRefusal(session).isEmpty());
+    }
+
     void failedSaveKeepsListAndFile()
     {
         TempFolder home;

@@ -4,10 +4,12 @@
 #include "consumers/tdm.h"
 #include "fakerun.h"
 #include "pdftext.h"
+#include "readonlyfolder.h"
 #include "state/session.h"
 #include "tempfolder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QLocale>
 #include <QRegularExpression>
@@ -607,28 +609,55 @@ private slots:
         session.settings.result = games.result;
         request.pdfFile = games.dir.file(u"no/such/folder/x.pdf"_s);
         QCOMPARE(RunPrint(session, dm, run, request), PrintOutcome::WriteFailed);
-        QCOMPARE(run.messages.takeLast(), u"Cannot write <"_s + request.pdfFile + u'>');
+        QVERIFY(
+            run.messages.takeLast().startsWith(u"Cannot write <"_s + request.pdfFile + u">: "_s));
     }
 
-    // Stop while drawing: no success line and no partial file.
-    void stopWhileDrawing()
+    // The PDF is replaced only by a complete one: a Stop while drawing and a
+    // folder that refuses the new file leave the old PDF byte for byte, and
+    // nothing beside it; a print that goes through replaces it.
+    void oldPdfStaysUnlessComplete()
     {
         Games games;
         Session session(games.dir.path());
         session.settings.result = games.result;
         session.settings.imagespath = games.dir.path();
         session.settings.printtemplate =
-            games.dir.write(u"report1.txt"_s, lines({kText + u"[name]"_s + kColours}));
-        FakeRunControl run;
-        TDM dm;
-        games.load(dm);
-        dm.GamesLoaded = true;
-        run.stopAtProcessEvents = 2;
+            games.dir.write(u"out/report1.txt"_s, lines({kText + u"[name]"_s + kColours}));
+        const QString pdf = games.dir.file(u"out/report1.pdf"_s);
+        const QByteArray old = "%PDF-1.4 the old report\n";
+        games.dir.write(u"out/report1.pdf"_s, old);
+        const QStringList before = QDir(games.dir.file(u"out"_s)).entryList(QDir::Files);
         PrintRequest request;
         request.pdf = true;
-        QCOMPARE(RunPrint(session, dm, run, request), PrintOutcome::Stopped);
-        QVERIFY(run.messages.isEmpty());
-        QVERIFY(!QFile::exists(games.dir.file(u"report1.pdf"_s)));
+        {
+            FakeRunControl run;
+            TDM dm;
+            games.load(dm);
+            dm.GamesLoaded = true;
+            run.stopAtProcessEvents = 2;
+            QCOMPARE(RunPrint(session, dm, run, request), PrintOutcome::Stopped);
+            QCOMPARE(run.messages, QStringList{u"Stopped: "_s + pdf + u" was not written"_s});
+            QCOMPARE(games.dir.read(u"out/report1.pdf"_s), old);
+            QCOMPARE(QDir(games.dir.file(u"out"_s)).entryList(QDir::Files), before);
+        }
+        {
+            ReadOnlyFolder guard(games.dir.file(u"out"_s));
+            if (guard.effective()) {
+                FakeRunControl run;
+                TDM dm;
+                QCOMPARE(RunPrint(session, dm, run, request), PrintOutcome::WriteFailed);
+                QVERIFY2(run.messages.last().startsWith(u"Cannot write <"_s + pdf + u'>'),
+                         qPrintable(run.messages.last()));
+                QCOMPARE(games.dir.read(u"out/report1.pdf"_s), old);
+            }
+        }
+        FakeRunControl run;
+        TDM dm;
+        QCOMPARE(RunPrint(session, dm, run, request), PrintOutcome::Printed);
+        QCOMPARE(run.messages.last(), u"Report created: "_s + pdf);
+        QVERIFY(PdfPages(pdf).join(u' ').contains(u"Bohnanza"_s));
+        QCOMPARE(QDir(games.dir.file(u"out"_s)).entryList(QDir::Files), before);
     }
 };
 

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList lines =
         QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)).split(u'\n');
     const QString line = lines.takeLast();
+    tabulon::CheckGameFilter(lines);
     tabulon::GameFilter_Match(line, lines, fields);
     if (!lines.isEmpty()) {
         tabulon::GameFilter_Eval(lines.first());

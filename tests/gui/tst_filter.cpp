@@ -158,6 +158,43 @@ private slots:
         QCOMPARE(w->session().slResult.size(), 4);
     }
 
+    // A filter line that does not read is told by the dialog before it is
+    // saved, and "A" and "Load games" refuse a filter file holding one: the
+    // game list and the result file stay.
+    void unreadableFilterIsTold()
+    {
+        TempFolder home;
+        home.write(u"result.txt"_s, kResult);
+        home.write(u"gamelist.txt"_s, "13\r\n");
+        home.write(u"filter.txt"_s, "[yearpublished]<2000\r\n[name]\r\n");
+        home.write(u"tabulon.ini"_s, "[main]\r\nfiltered=1\r\n");
+        WindowUnderTest w(home.path());
+        const QStringList shown = w->session().slResult;
+        QCOMPARE(shown.size(), 4);
+        for (const char *command : {"actApplyFilter", "actStart"}) {
+            w.prompter->messages.clear();
+            w.prompter->messageKinds.clear();
+            w.get<QAction>(QString::fromLatin1(command))->trigger();
+            QCOMPARE(w.prompter->messages.size(), 1);
+            QVERIFY2(w.prompter->messages.first().startsWith(u"Line 2 of the filter "_s),
+                     qPrintable(w.prompter->messages.first()));
+            QCOMPARE(w.prompter->messageKinds, QList<MessageKind>{MessageKind::Error});
+            QCOMPARE(w->session().slResult, shown);
+            QCOMPARE(home.read(u"result.txt"_s), kResult);
+            QVERIFY(!w->isBusy());
+        }
+
+        Session session(home.path());
+        ScriptedPrompter prompter;
+        gui::TfrmFilter dialog(session, prompter);
+        named<QPlainTextEdit>(&dialog, u"meFilter"_s)->setPlainText(u"[id]>1\n\n[name]@a"_s);
+        dialog.accept();
+        QCOMPARE(prompter.messages,
+                 QStringList{u"Line 2 does not read as a condition: it is empty"_s});
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(home.read(u"filter.txt"_s), QByteArray("[yearpublished]<2000\r\n[name]\r\n"));
+    }
+
     void gamesView()
     {
         TempFolder home;

@@ -8,12 +8,18 @@
 #include "common/spreadsheet.h"
 #include "common/textfile.h"
 #include "common/textutil.h"
+#include "consumers/filterexpr.h"
+#include "consumers/picker.h"
 #include "consumers/tableload.h"
 #include "consumers/tdm.h"
+#include "settings/settingsfile.h"
+#include "state/history.h"
 #include "state/session.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +52,18 @@ bool saveOrTell(const QStringList &lines, const QString &file, const Session &se
     run.message(u"The export could not be written to "_s + file + u": "_s + error,
                 MessageKind::Error);
     return false;
+}
+
+// A path as two names of one file compare equal: a link as the file it
+// leads to, a file yet to be made in its folder's real place.
+QString comparablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + u'/' +
+           info.fileName();
 }
 
 // One template line for one game: "§" first, then the value markers from
@@ -105,22 +123,102 @@ QList<ExportTemplate> FindExportTemplates(const QString &programFolder)
 
 QString TemplateExportFile(const QString &templatePath, const QString &folder)
 {
+    // Matched as the folder's templates are found, ignoring case.
     const QString name = QFileInfo(templatePath).fileName();
+    if (name.size() <= 7 || !name.startsWith(u"exp"_s, Qt::CaseInsensitive) ||
+        !name.endsWith(u".txt"_s, Qt::CaseInsensitive))
+        return QString();
     const QString base = folder.endsWith(u'/') || folder.isEmpty() ? folder : folder + u'/';
     return base + name.mid(3);
 }
+
+QString ExportOutputRefusal(const Session &session, const QString &output,
+                            const QString &templatePath)
+{
+    const QString target = comparablePath(output);
+    const auto refused = [&output](const QString &what) -> QString {
+        return u"The export was not written: <"_s + output + u"> is "_s + what +
+               u", which an export never replaces. Name another output file."_s;
+    };
+    const auto same = [&target](const QString &file) {
+        return !file.isEmpty() && comparablePath(file) == target;
+    };
+    if (same(templatePath))
+        return refused(u"the template itself"_s);
+
+    const Settings &settings = session.settings;
+    const QString &folder = session.programFolder;
+    const auto setting = [&settings](const QString &value) {
+        return value.isEmpty() ? QString() : settings.dataPath(value);
+    };
+    // The program folder's own files, some named by the layers above this
+    // one: the guild, the users' data and the "What to buy" pool.
+    const std::pair<QString, QString> files[] = {
+        {setting(settings.result), u"the result file"_s},
+        {setting(settings.result2), u"the alternate result file"_s},
+        {setting(settings.change), u"the changes file"_s},
+        {setting(settings.modify), u"the modify rules"_s},
+        {setting(settings.printtemplate), u"the print template"_s},
+        {setting(settings.cartomatscript), u"the Cartomat script"_s},
+        {folder + u"gamelist.txt"_s, u"the ID list"_s},
+        {GameFilter_Name(folder), u"the filter file"_s},
+        {SettingsFileName(folder), u"the settings file"_s},
+        {PickerSettingsFile(folder), u"the game picker's settings"_s},
+        {folder + u"guild.txt"_s, u"the guild's member list"_s},
+        {folder + u"userdata.csv"_s, u"the users' data"_s},
+        {folder + u"whattobuy.txt"_s, u"the \"What to buy\" pool"_s},
+        {folder + HistoryFileName(HistoryList::Users), u"a history list"_s},
+        {folder + HistoryFileName(HistoryList::Geeklists), u"a history list"_s},
+        {folder + HistoryFileName(HistoryList::Families), u"a history list"_s},
+        {folder + HistoryFileName(HistoryList::Scripts), u"a history list"_s},
+        {folder + HistoryFileName(HistoryList::Templates), u"a history list"_s},
+    };
+    for (const auto &[file, what] : files) {
+        if (same(file))
+            return refused(what);
+    }
+    // Files the program finds by their names in its folder.
+    if (!folder.isEmpty() && QFileInfo(target).absolutePath() ==
+                                 QFileInfo(comparablePath(folder + u'x')).absolutePath()) {
+        const QString name = QFileInfo(target).fileName();
+        const std::pair<const char16_t *, QString> kinds[] = {
+            {u"exp*.txt", u"an export template"_s},
+            {u"report*.txt", u"a print template"_s},
+            {u"vivudiv*.txt", u"a Cartomat script"_s},
+            {u"*.ini", u"a settings file"_s},
+        };
+        for (const auto &[pattern, what] : kinds) {
+            const QRegularExpression rule(
+                QRegularExpression::wildcardToRegularExpression(QString::fromUtf16(pattern)),
+                QRegularExpression::CaseInsensitiveOption);
+            if (rule.match(name).hasMatch())
+                return refused(what);
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// The template's lines for game i of the result.
+void appendGame(QStringList &out, const QStringList &templateLines, qsizetype i,
+                const QString &resultLine)
+{
+    const QStringList values = SplitCommaText(resultLine);
+    const QString number = QString::number(i);
+    for (const QString &line : templateLines)
+        out.append(expandLine(line, number, values));
+}
+
+} // namespace
 
 QStringList ApplyExportTemplate(const QStringList &templateLines, const QStringList &resultLines)
 {
     QStringList out;
     if (resultLines.size() > 1)
         out.reserve(templateLines.size() * (resultLines.size() - 1));
-    for (qsizetype i = 1; i < resultLines.size(); ++i) {
-        const QStringList values = SplitCommaText(resultLines.at(i));
-        const QString number = QString::number(i);
-        for (const QString &line : templateLines)
-            out.append(expandLine(line, number, values));
-    }
+    for (qsizetype i = 1; i < resultLines.size(); ++i)
+        appendGame(out, templateLines, i, resultLines.at(i));
     return out;
 }
 
@@ -151,10 +249,44 @@ ExportOutcome RunTemplateExport(Session &session, RunControl &run, const QString
                     MessageKind::Error);
         return outcome;
     }
-    outcome.lines = ApplyExportTemplate(templ, result);
-    outcome.file =
+    const QString file =
         outputFile.isEmpty() ? TemplateExportFile(templatePath, session.programFolder) : outputFile;
-    outcome.ok = saveOrTell(outcome.lines, outcome.file, session, run);
+    if (file.isEmpty()) {
+        run.message(u"The template <"_s + templatePath +
+                        u"> has no output name of its own: only a template named expNAME.txt "
+                        "writes NAME.txt. Name the output file (--output FILE on the command "
+                        "line)."_s,
+                    MessageKind::Error);
+        return outcome;
+    }
+    if (const QString refusal = ExportOutputRefusal(session, file, templatePath);
+        !refusal.isEmpty()) {
+        run.message(refusal, MessageKind::Error);
+        return outcome;
+    }
+
+    // A game at a time, so that Stop is heard in a long export.
+    run.setStatus(StatusField::Current, u"Exporting "_s + QFileInfo(templatePath).fileName());
+    QStringList lines;
+    lines.reserve(templ.size() * games);
+    TableLoadProgress progress(&run, int(games));
+    int shownPercent = -1;
+    for (qsizetype i = 1; i <= games; ++i) {
+        if (const int percent = int(i * 100 / games); percent != shownPercent) {
+            shownPercent = percent;
+            run.setStatus(StatusField::Perc, QString::number(percent) + u'%');
+        }
+        if (!progress.step(int(i))) {
+            outcome.stopped = true;
+            run.setStatus(StatusField::Perc, QString());
+            return outcome;
+        }
+        appendGame(lines, templ, i, result.at(i));
+    }
+    run.setStatus(StatusField::Perc, QString());
+    outcome.file = file;
+    outcome.ok = saveOrTell(lines, file, session, run);
+    outcome.lines = std::move(lines);
     return outcome;
 }
 
@@ -186,10 +318,15 @@ ExportOutcome RunDezuExport(Session &session, RunControl &run, const QString &ou
     const QString resultFile = resultFileOrTell(session, run);
     if (resultFile.isEmpty())
         return outcome;
-    outcome.lines = DezuLines(LoadTextFile(resultFile));
     const QFileInfo info(resultFile);
-    outcome.file =
+    const QString file =
         outputFile.isEmpty() ? info.absolutePath() + u"/DEZU"_s + info.fileName() : outputFile;
+    if (const QString refusal = ExportOutputRefusal(session, file); !refusal.isEmpty()) {
+        run.message(refusal, MessageKind::Error);
+        return outcome;
+    }
+    outcome.lines = DezuLines(LoadTextFile(resultFile));
+    outcome.file = file;
     outcome.ok = saveOrTell(outcome.lines, outcome.file, session, run);
     return outcome;
 }
@@ -260,13 +397,20 @@ ExportOutcome RunExcelExport(Session &session, TDM &dm, RunControl &run, const Q
     const QString resultFile = resultFileOrTell(session, run);
     if (resultFile.isEmpty())
         return outcome;
+    const QString file = outputFile.isEmpty() ? ExcelTarget(session) : outputFile;
+    if (const QString refusal = ExportOutputRefusal(session, file); !refusal.isEmpty()) {
+        run.message(refusal, MessageKind::Error);
+        return outcome;
+    }
     dm.ProgressBar = &run;
+    const bool wasInProgress = run.inProgress();
     if (!dm.ExcelLoaded || !dm.tbExcel.isActive()) {
         run.setStatus(StatusField::Current, u"Reading the result file"_s);
-        const bool wasInProgress = run.inProgress();
         const bool active = dm.LoadExcel(resultFile);
-        if (wasInProgress && !run.inProgress())
-            return outcome; // stopped: nothing written, nothing told
+        if (wasInProgress && !run.inProgress()) {
+            outcome.stopped = true; // nothing written, nothing told
+            return outcome;
+        }
         if (!active) {
             run.message(u"An error occurred loading game data"_s);
             return outcome;
@@ -282,7 +426,13 @@ ExportOutcome RunExcelExport(Session &session, TDM &dm, RunControl &run, const Q
             row.append(table.value(r, c));
         rows.append(row);
     }
-    outcome.file = outputFile.isEmpty() ? ExcelTarget(session) : outputFile;
+    // The last chance to stop: once begun, the file is written whole.
+    run.processEvents();
+    if (wasInProgress && !run.inProgress()) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    outcome.file = file;
     run.setStatus(StatusField::Current, u"Writing the spreadsheet"_s);
     outcome.ok = WriteSpreadsheet(run, table.columnNames(), rows, outcome.file, u"Games"_s);
     run.setStatus(StatusField::Current, QString());

@@ -20,8 +20,18 @@ struct ExportTemplate
 };
 // The templates of the folder in name order.
 QList<ExportTemplate> FindExportTemplates(const QString &programFolder);
-// The file a template writes: its name without the leading "exp", in folder.
+// The file a template writes when no output is given: for a template named
+// "exp" NAME ".txt" (NAME not empty), NAME ".txt" in folder. Any other name
+// gives none (empty): cutting three characters off "abcresult.txt" would
+// make "result.txt", so such a template needs its output named.
 QString TemplateExportFile(const QString &templatePath, const QString &folder);
+
+// Why an export may not write to output: the file is one it reads (the
+// template, the result file) or one of the program's own (the ID list, the
+// filter, the settings, the tables and scripts the settings name, the
+// history lists, an export or print template...). Empty when it may.
+QString ExportOutputRefusal(const Session &session, const QString &output,
+                            const QString &templatePath = QString());
 
 // The template's lines once per game of the result (header first): "§"
 // becomes the game's number from 1, "{{n}}" its n-th value counted from 0
@@ -38,14 +48,17 @@ inline constexpr qint64 kMaxExportChars = 64LL * 1024 * 1024;
 struct ExportOutcome
 {
     bool ok = false;
-    QString file;      // where it went
-    QStringList lines; // the text exports' lines, for the "View" window
+    bool stopped = false; // Stop was pressed: nothing written, nothing told
+    QString file;         // where it went
+    QStringList lines;    // the text exports' lines, for the "View" window
 };
 
 // The template export: reads the result file and the template, writes the
-// text under the template's name without "exp" to outputFile (empty: the
-// program folder). Messages: "Result file not found", "Template file <…>
-// not found", a write failure with its reason.
+// text to outputFile (empty: TemplateExportFile in the program folder).
+// Messages: "Result file not found", "Template file <…> not found", a
+// template without an output name, an output that would replace a file the
+// program reads (ExportOutputRefusal), a write failure with its reason.
+// Stop ends it with nothing written; the old output stays as it was.
 ExportOutcome RunTemplateExport(Session &session, RunControl &run, const QString &templatePath,
                                 const QString &outputFile = QString());
 

@@ -431,6 +431,177 @@ SubstituteFieldReferences(QStringView text, const std::function<QString(QStringV
     return out;
 }
 
+namespace {
+
+// What a filter line's reasons quote of it, kept short.
+QString quoted(QStringView text)
+{
+    constexpr qsizetype kShown = 60;
+    return u"\""_s + text.first(qMin(text.size(), kShown)) +
+           (text.size() > kShown ? u"…\""_s : u"\""_s);
+}
+
+// Characters no filter is written with: controls (a tab included, since
+// evaluation takes it for part of a value) and the marks of text that was
+// not text.
+bool isNotText(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD || c == 0xFFFE || c == 0xFFFF;
+}
+
+// The comparison operator at pos, longest first: its length, 0 for none.
+qsizetype operatorAt(QStringView text, qsizetype pos)
+{
+    const QChar c = text[pos];
+    const QChar next = pos + 1 < text.size() ? text[pos + 1] : QChar();
+    if ((c == u'<' && (next == u'=' || next == u'>')) || (c == u'>' && next == u'='))
+        return 2;
+    return c == u'<' || c == u'>' || c == u'=' || c == u'@' || c == u'#' ? 1 : 0;
+}
+
+// One operand of the && and || chain: a literal or a single comparison.
+std::optional<QString> comparisonProblem(QStringView text, QStringView shown)
+{
+    if (text == u"TRUE" || text == u"FALSE")
+        return std::nullopt;
+    qsizetype operators = 0;
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = operatorAt(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (operators++ == 0)
+            first = i;
+        i += length;
+    }
+    if (operators == 0)
+        return quoted(shown) + u" has no comparison operator (=, <>, <, >, <=, >=, @ or #)"_s;
+    if (operators > 1)
+        return quoted(shown) +
+               u" holds more than one comparison operator (comparisons are joined with && or ||)"_s;
+    if (first == 0)
+        return quoted(shown) + u" has nothing before its operator"_s;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> GameFilterLineProblem(QStringView condition)
+{
+    // The line as evaluation reads it: each field reference one character
+    // standing for its value, blanks gone. Where each character came from is
+    // kept, so that a reason can quote the line as written.
+    constexpr QChar kValue = QChar(0xE000);
+    QString t;
+    std::vector<qsizetype> from; // the first character written for each of t
+    std::vector<qsizetype> to;   // one past the last
+    t.reserve(condition.size());
+    from.reserve(size_t(condition.size()));
+    to.reserve(size_t(condition.size()));
+    for (const QChar c : condition) {
+        if (isNotText(c.unicode()))
+            return u"it holds a character that is not text (U+%1)"_s.arg(
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        const QChar c = condition[i];
+        if (c == u']')
+            return u"a ] without its ["_s;
+        if (c == u'[') {
+            qsizetype close = i + 1;
+            while (close < condition.size() && condition[close] != u']') {
+                if (condition[close] == u'[')
+                    return u"a [ inside the field reference "_s +
+                           quoted(condition.sliced(i, close + 1 - i));
+                ++close;
+            }
+            if (close == condition.size())
+                return u"a [ without its ]"_s;
+            if (trimSpaces(condition.sliced(i + 1, close - i - 1)).isEmpty())
+                return u"an empty field reference []"_s;
+            t += kValue;
+            from.push_back(i);
+            to.push_back(close + 1);
+            i = close;
+            continue;
+        }
+        if (c == u' ')
+            continue;
+        t += c;
+        from.push_back(i);
+        to.push_back(i + 1);
+    }
+    if (t.isEmpty())
+        return u"it is empty"_s;
+    const auto shown = [&](qsizetype start, qsizetype end) {
+        return condition.sliced(from[size_t(start)], to[size_t(end - 1)] - from[size_t(start)]);
+    };
+
+    // Conditions joined by && and ||, any of them a group; read from the left
+    // with a count of open groups, so that no depth of nesting is too deep.
+    enum class Last { Start, Open, Joiner, Close, Comparison };
+    Last last = Last::Start;
+    QStringView joiner;
+    qsizetype depth = 0;
+    const QStringView tv = t;
+    const auto joinerAt = [&tv](qsizetype i) {
+        return tv.sliced(i).startsWith(u"&&") || tv.sliced(i).startsWith(u"||");
+    };
+    for (qsizetype i = 0; i < tv.size();) {
+        const bool wantsCondition =
+            last == Last::Start || last == Last::Open || last == Last::Joiner;
+        if (tv[i] == u'(') {
+            if (!wantsCondition)
+                return u"a ( right after a condition: join them with && or ||"_s;
+            ++depth;
+            last = Last::Open;
+            ++i;
+        } else if (tv[i] == u')') {
+            if (last == Last::Open)
+                return u"nothing inside ( )"_s;
+            if (last == Last::Joiner)
+                return joiner.toString() + u" with nothing after it"_s;
+            if (depth == 0)
+                return u"a ) without its ("_s;
+            --depth;
+            last = Last::Close;
+            ++i;
+        } else if (joinerAt(i)) {
+            joiner = tv.sliced(i, 2);
+            if (wantsCondition)
+                return joiner.toString() + u" with nothing before it"_s;
+            last = Last::Joiner;
+            i += 2;
+        } else {
+            qsizetype end = i;
+            while (end < tv.size() && tv[end] != u'(' && tv[end] != u')' && !joinerAt(end))
+                ++end;
+            if (!wantsCondition)
+                return quoted(shown(i, end)) + u" right after a ): join them with && or ||"_s;
+            if (auto problem = comparisonProblem(tv.sliced(i, end - i), shown(i, end)))
+                return problem;
+            last = Last::Comparison;
+            i = end;
+        }
+    }
+    if (last == Last::Joiner)
+        return joiner.toString() + u" with nothing after it"_s;
+    if (depth > 0)
+        return u"a ( without its )"_s;
+    return std::nullopt;
+}
+
+std::optional<GameFilterProblem> CheckGameFilter(const QStringList &conditions)
+{
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        if (std::optional<QString> reason = GameFilterLineProblem(conditions.at(i)))
+            return GameFilterProblem{i + 1, *std::move(reason), conditions.at(i)};
+    }
+    return std::nullopt;
+}
+
 QString GameFilter_Name(const QString &programFolder)
 {
     return programFolder + u"filter.txt"_s;

@@ -15,8 +15,9 @@ namespace tabulon {
 // brackets is replaced by the game's value before anything is parsed, so a
 // value takes part in the expression exactly as written in the result file
 // (brackets, operators and parentheses inside a value change the
-// expression's structure). No parse tree is built and no expression ever
-// reports an error: anything malformed is simply false.
+// expression's structure). No parse tree is built and evaluation never
+// reports an error: anything malformed is simply false (GameFilterLineProblem
+// below tells a filter line that does not read beforehand).
 //
 // The game filter: a list of conditions, one per line of "filter.txt"; a
 // game passes when every condition holds for its result line. A condition
@@ -60,6 +61,27 @@ private:
     bool m_needsValues = false;             // some condition holds a "["
     QString m_decimal;
 };
+
+// Why a condition line does not read as a condition, or nothing when it
+// does. Evaluation never fails (anything malformed is false), so a filter
+// file of garbage would quietly fail every game: the commands that use the
+// filter read every line first and refuse a filter with a line that does
+// not read. A line reads when, with its field references taken as values
+// and its blanks removed, it is conditions joined by && and ||, each
+// "TRUE", "FALSE", a parenthesised group of the same, or one comparison:
+// something, one operator, then anything (an empty right side asks for an
+// empty value). Field references are "[" name "]" with a name of their own.
+std::optional<QString> GameFilterLineProblem(QStringView condition);
+
+// The first line of a filter that does not read: its number from 1, the
+// reason and the line as written.
+struct GameFilterProblem
+{
+    qsizetype line = 0;
+    QString reason;
+    QString text;
+};
+std::optional<GameFilterProblem> CheckGameFilter(const QStringList &conditions);
 
 // The element condition, with value giving the current game's value of a
 // column named as written between the brackets (untrimmed; the lookup

@@ -39,6 +39,30 @@ bool SaveGameFilter(const QString &programFolder, const QStringList &lines, bool
     return SaveTextFile(lines, GameFilter_Name(programFolder), unicode, error);
 }
 
+QString GameFilterRefusal(const QString &programFolder, const QStringList &conditions)
+{
+    const std::optional<GameFilterProblem> problem = CheckGameFilter(conditions);
+    if (!problem)
+        return QString();
+    QString shown = problem->text.left(80);
+    for (QChar &c : shown) {
+        if (c.unicode() < 32 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            c = u'?';
+    }
+    if (problem->text.size() > 80)
+        shown += u"…"_s;
+    return u"Line "_s + QString::number(problem->line) + u" of the filter "_s +
+           GameFilter_Name(programFolder) + u" does not read as a condition: "_s + problem->reason +
+           u"\n  "_s + shown + u"\nThe filter was not used and nothing was changed."_s;
+}
+
+QString FilteredLoadRefusal(const Session &session)
+{
+    if (!session.settings.filtered || session.gameFilter.isEmpty())
+        return QString();
+    return GameFilterRefusal(session.programFolder, session.gameFilter);
+}
+
 std::function<bool(const QString &, const QStringList &)>
 GameFilterHook(const QStringList &conditions)
 {
@@ -98,6 +122,8 @@ int CountPassingGames(const QStringList &slResult, const QStringList &conditions
 
 QString ApplyFilterOutcome::message() const
 {
+    if (!refusal.isEmpty())
+        return refusal;
     if (!saved)
         return u"The result file could not be saved, so no game was removed: "_s + error;
     return u"Games removed: "_s + QString::number(removed);
@@ -106,6 +132,11 @@ QString ApplyFilterOutcome::message() const
 ApplyFilterOutcome ApplyGameFilter(Session &session)
 {
     ApplyFilterOutcome outcome;
+    outcome.refusal = GameFilterRefusal(session.programFolder, session.gameFilter);
+    if (!outcome.refusal.isEmpty()) {
+        outcome.saved = false;
+        return outcome;
+    }
     QStringList filtered = session.slResult;
     outcome.removed = RemoveFilteredGames(filtered, session.gameFilter);
     const Settings &settings = session.settings;

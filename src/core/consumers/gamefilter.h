@@ -23,6 +23,15 @@ bool LoadGameFilter(const QString &programFolder, QStringList &conditions,
 bool SaveGameFilter(const QString &programFolder, const QStringList &lines, bool unicode,
                     QString *error = nullptr);
 
+// Why the filter cannot be used: its first line that does not read as a
+// condition, named by number, with the reason and the line; empty when
+// every line reads. Every command that filters asks this first and does
+// nothing with such a filter, since it would fail every game.
+QString GameFilterRefusal(const QString &programFolder, const QStringList &conditions);
+// The same for a game load: empty unless "Filter games" is on and the
+// filter has a line that does not read.
+QString FilteredLoadRefusal(const Session &session);
+
 // The filter as the game loader's line filter: a result line passes when it
 // passes every condition, its values named by the loader's header.
 std::function<bool(const QString &line, const QStringList &fieldNames)>
@@ -40,7 +49,8 @@ int RemoveFilteredGames(QStringList &slResult, const QStringList &conditions);
 int CountPassingGames(const QStringList &slResult, const QStringList &conditions);
 
 // "Apply filter to list": filters the session's game list by its filter
-// (whether or not "Filter games" is on) and saves it to the result file.
+// (whether or not "Filter games" is on) and saves it to the result file; a
+// filter with a line that does not read is refused.
 // When the file cannot be written, the game list is left as it was, so the
 // list on screen and the file on disk still agree.
 struct ApplyFilterOutcome
@@ -48,6 +58,9 @@ struct ApplyFilterOutcome
     int removed = 0;
     bool saved = true;
     QString error; // why the result file could not be written
+    // Why the filter was not applied at all (GameFilterRefusal); saved is
+    // false then, and nothing changed.
+    QString refusal;
     // "Games removed: N", or the failure.
     QString message() const;
 };

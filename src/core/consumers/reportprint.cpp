@@ -32,6 +32,7 @@ public:
         m_dm.Report_clearAll();
         m_run.setInProgress(m_wasInProgress);
         m_run.setStatus(StatusField::Current, QString());
+        m_run.setStatus(StatusField::Perc, QString());
         m_run.setBusy(false);
     }
     PrintScope(const PrintScope &) = delete;
@@ -42,6 +43,16 @@ private:
     RunControl &m_run;
     bool m_wasInProgress = false;
 };
+
+// A Stop is said, so that it is not taken for a print that went through;
+// the old PDF, if any, is as it was.
+PrintOutcome stopped(RunControl &run, const PrintRequest &request, const QString &pdfFile)
+{
+    if (request.announce)
+        run.message(request.pdf ? u"Stopped: "_s + pdfFile + u" was not written"_s
+                                : u"Stopped: nothing was printed"_s);
+    return PrintOutcome::Stopped;
+}
 
 } // namespace
 
@@ -78,7 +89,7 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
         GamesLoadReport load;
         const bool active = dm.LoadGames(resultFile, false, &load);
         if (load.stopped || !run.inProgress())
-            return PrintOutcome::Stopped;
+            return stopped(run, request, pdfFile);
         if (!load.error.isEmpty()) {
             run.message(load.error);
             return PrintOutcome::LoadFailed;
@@ -106,7 +117,7 @@ PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintReq
     QString error;
     if (!WriteReportPdf(dm, pdfFile, &run, &error)) {
         if (error.isEmpty())
-            return PrintOutcome::Stopped;
+            return stopped(run, request, pdfFile);
         run.message(error);
         return PrintOutcome::WriteFailed;
     }

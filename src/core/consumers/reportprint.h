@@ -32,15 +32,17 @@ struct PrintRequest
     QString templateFile;
     // The screen preview, given the prepared report on dm (pdf false).
     std::function<void(TDM &dm)> preview;
-    // Whether a written PDF is announced ("Report created: …") through the
-    // run control; the command line prints it on its own output instead.
+    // Whether a written PDF ("Report created: …") and a Stop ("Stopped: …")
+    // are told through the run control; the command line prints its own
+    // lines instead.
     bool announce = true;
 };
 
 // The print command: checks the template and result files, adds the
 // template to its history, loads the games table unless it is current,
 // obeys the template and prints to a PDF ("Report created: " and its path)
-// or to the preview. The elements are cleared afterwards, whatever the
+// or to the preview. The PDF replaces the old one only once complete: after
+// a Stop or a failure the old file is as it was. The elements are cleared afterwards, whatever the
 // outcome; the page set-up and the table's order stay for the next print.
 PrintOutcome RunPrint(Session &session, TDM &dm, RunControl &run, const PrintRequest &request,
                       QString *pdfWritten = nullptr);

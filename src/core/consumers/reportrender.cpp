@@ -3,11 +3,11 @@
 #include "common/runcontrol.h"
 #include "consumers/tdm.h"
 
-#include <QFile>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -204,6 +204,7 @@ bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const Re
 
     const int pageCount = layout.pageCount();
     int done = 0;
+    int shownPercent = -1;
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !device.newPage())
             return false;
@@ -222,6 +223,13 @@ bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const Re
                 if (!run->inProgress()) {
                     painter.restore();
                     return false;
+                }
+                // The share done, for the window's label and the console's
+                // progress line (which prints now and then, and at the end).
+                const int percent = int((done + 1) * 100LL / table.rowCount());
+                if (percent != shownPercent) {
+                    shownPercent = percent;
+                    run->setStatus(StatusField::Perc, QString::number(percent) + u'%');
                 }
                 run->setProgress(++done, table.rowCount());
             }
@@ -263,27 +271,42 @@ bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const Re
 bool WriteReportPdf(TDM &dm, const QString &fileName, RunControl *run, QString *error)
 {
     const ReportLayout layout = LayoutReport(dm);
-    bool ok = false;
+    // Drawn into a new file beside the old one, which stays as it was until
+    // the new one is whole: a Stop, a failure or the end of the program
+    // halfway leaves the PDF that was there.
+    QSaveFile file(fileName);
+    const auto failed = [&](const QString &reason) {
+        file.cancelWriting();
+        if (error)
+            *error = u"Cannot write <"_s + fileName + u'>' +
+                     (reason.isEmpty() ? QString() : u": "_s + reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    bool drawn = false;
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
         writer.setCreator(u"Tabulon"_s);
         writer.setPageLayout(ReportPageLayout(dm.Report.page));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            if (error)
-                *error = u"Cannot write <"_s + fileName + u'>';
-            return false;
-        }
-        ok = PaintReport(dm, painter, writer, layout, run);
+        if (!painter.begin(&writer))
+            return failed(QString());
+        drawn = PaintReport(dm, painter, writer, layout, run);
         painter.end();
     }
-    if (!ok) {
-        QFile::remove(fileName);
+    if (!drawn && run && !run->inProgress()) {
+        file.cancelWriting();
         if (error)
             error->clear();
+        return false;
     }
-    return ok;
+    if (!drawn)
+        return failed(u"the pages could not be drawn"_s);
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
 }
 
 } // namespace tabulon

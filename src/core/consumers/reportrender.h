@@ -44,9 +44,11 @@ QPageLayout ReportPageLayout(const ReportPage &page);
 bool PaintReport(TDM &dm, QPainter &painter, QPagedPaintDevice &device, const ReportLayout &layout,
                  RunControl *run = nullptr);
 
-// The report as a PDF file (fonts embedded as subsets). False, with the
-// reason in error (empty after a Stop), when the file could not be written
-// or the drawing was stopped; no partial file is left behind.
+// The report as a PDF file (fonts embedded as subsets), written beside the
+// old file and put in its place only when complete. False, with the reason
+// in error (empty after a Stop), when the file could not be written or the
+// drawing was stopped; the old file is then as it was, and no partial file
+// is left behind.
 bool WriteReportPdf(TDM &dm, const QString &fileName, RunControl *run, QString *error);
 
 } // namespace tabulon

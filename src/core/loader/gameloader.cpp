@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -262,6 +263,17 @@ QString GameLoader::startCheck(const QString &xmlFolder) const
         return u"Can't start, images path is invalid"_s;
     if (m_session.idList.isEmpty())
         return u"The game list is empty"_s;
+    // A list of lines none of which names a game would replace the result
+    // with an empty one, as surely as an empty list would.
+    const bool namesAGame =
+        std::any_of(m_session.idList.cbegin(), m_session.idList.cend(), [](const QString &line) {
+            const std::optional<qint64> id = gameIdOf(ParseIdListLine(line).id());
+            return id && *id != kNeverLoadedId;
+        });
+    if (!namesAGame)
+        return u"The game list holds no game ID: none of its "_s +
+               QString::number(m_session.idList.size()) +
+               u" lines starts with a game's number, so there is nothing to load"_s;
     // Without a result file the run could write nothing it is for.
     if (m_session.settings.dataPath(m_session.settings.result).isEmpty())
         return u"Can't start, result file path is invalid"_s;

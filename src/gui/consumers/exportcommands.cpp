@@ -73,10 +73,19 @@ void writeCatalogue(CommandHost &host)
         host.prompter().openUrl(QUrl::fromLocalFile(outcome.page));
 }
 
+// Stop is told, so that it is not taken for an export that went through.
+void tellStopped(CommandHost &host, const ExportOutcome &outcome)
+{
+    if (outcome.stopped)
+        host.runControl().message(u"Stopped: nothing was written"_s);
+}
+
 void showText(CommandHost &host, const ExportOutcome &outcome)
 {
     if (outcome.ok)
         ShowView(outcome.lines.join(u'\n'), outcome.file, host.dialogParent());
+    else
+        tellStopped(host, outcome);
 }
 
 } // namespace
@@ -127,6 +136,7 @@ void InstallExportCommands(CommandHost &host)
             ExportScope scope(host.runControl());
             outcome = RunExcelExport(host.session(), host.dm(), host.runControl());
         }
+        tellStopped(host, outcome);
         if (outcome.ok && host.runControl().askYesNo(u"File <"_s + outcome.file +
                                                      u"> saved, do you want to open it?"_s))
             openExcel(host);

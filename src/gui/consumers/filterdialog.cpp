@@ -133,9 +133,15 @@ void TfrmFilter::accept()
         m_prompter.message(this, u"Parenthesis don't match"_s);
         return;
     }
+    // Told now rather than when a load or "A" refuses the filter.
+    const QStringList lines = SplitLines(text);
+    if (const std::optional<GameFilterProblem> problem = CheckGameFilter(lines)) {
+        m_prompter.message(this, u"Line "_s + QString::number(problem->line) +
+                                     u" does not read as a condition: "_s + problem->reason);
+        return;
+    }
     QString error;
-    if (!SaveGameFilter(m_session.programFolder, SplitLines(text), m_session.settings.save_unicode,
-                        &error)) {
+    if (!SaveGameFilter(m_session.programFolder, lines, m_session.settings.save_unicode, &error)) {
         m_prompter.message(this, u"The filter file could not be saved: "_s + error,
                            MessageKind::Error);
         return;
